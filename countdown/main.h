@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Unit main: the main window, the countdown run and the count text.
+//
+// A run is performed inside the Start button's click handler: it counts down
+// itself, repaints each change at once and pauses with platform::Sleep, so no
+// other event is handled until "Halt". Input made meanwhile waits in the queue.
+
+#include "farben.h"
+#include "komponenten.h"
+#include "ui_main.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+/** True from "Halt" until Start is pressed again or the reset timer fires. */
+extern bool HaltAktiv;
+
+/** The display text of a count of seconds, by Einstellungen.Anzeige. */
+QString ZahlText(std::uint16_t Zahl);
+
+class TmainForm : public QWidget, public Ui::TmainForm
+{
+    Q_OBJECT
+public:
+    explicit TmainForm(QWidget *parent = nullptr);
+
+    /** The reset timer: empties the display after "Halt". */
+    platform::TTimer *Timer1;
+
+    void LaufVorbereitung();
+    void LaufArbeit();
+    void AmpelReset();
+    void TonSekunde();
+    void TonLos();
+    void TonHalt();
+
+    /** The display's font colour as the next repaint of the display will show it. */
+    platform::TColor DisplayFarbe() const { return m_displayFarbe; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *objekt, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose(QCloseEvent *event);
+    void FormKeyPress(QChar Key);
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void Label1Click();
+    void Timer1Timer();
+
+    void StartSperren();
+    void DisplayZeigen(const QString &text);
+    void WartendeEingaben();
+    /** Runs a click handler now, or after the run when the click waited for it. */
+    template <class Handler> void nachDemLauf(Handler handler);
+
+    platform::TColor m_displayFarbe = platform::clBlue;
+    bool m_imLauf = false;
+};
+
+extern TmainForm *mainForm;

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shape.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kStift = 2;
+}
+
+TShape::TShape(QWidget *parent) : QWidget(parent)
+{
+    // Only the circle is painted; the corners show the window behind.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TShape::setBrushColor(platform::TColor farbe)
+{
+    if (farbe == m_fuellung)
+        return;
+    m_fuellung = farbe;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, kStift));
+    painter.setBrush(platform::alsQColor(m_fuellung));
+    // A circle 120 px across whose outline lies inside that square.
+    const qreal durchmesser = std::min(width(), height()) - 1;
+    const qreal halb = kStift / 2.0;
+    painter.drawEllipse(QRectF(halb, halb, durchmesser - kStift, durchmesser - kStift));
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Widgets and a timer that behave as the program's windows expect where Qt's
+// own behave differently.
+
+#include <QObject>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace platform {
+
+/**
+ * A timer with an Enabled switch: enabling a running timer does not restart
+ * its period, and a period of 0 never fires.
+ */
+class TTimer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TTimer(QObject *parent = nullptr);
+
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    /** @return the period in milliseconds */
+    int Interval() const { return m_interval; }
+    /** Changing the period of an enabled timer starts the new period now. */
+    void setInterval(int ms);
+    /** True while a tick can come. */
+    bool isActive() const { return m_timer.isActive(); }
+
+signals:
+    void OnTimer();
+
+private:
+    void neuStarten();
+
+    QTimer m_timer;
+    bool m_enabled = false;
+    int m_interval = 1000;
+};
+
+/**
+ * A push button with a picture on the left: the picture @c Margin pixels from
+ * the left edge, the caption @c Spacing pixels after it, and a gray picture of
+ * its own while disabled.
+ */
+class TBitBtn : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int Margin READ Margin WRITE setMargin)
+    Q_PROPERTY(int Spacing READ Spacing WRITE setSpacing)
+public:
+    explicit TBitBtn(QWidget *parent = nullptr);
+
+    int Margin() const { return m_margin; }
+    void setMargin(int margin);
+    int Spacing() const { return m_spacing; }
+    void setSpacing(int spacing);
+    /** Sets the picture; the disabled picture is a gray copy unless given. */
+    void setGlyph(const QPixmap &bild, const QPixmap &grau = QPixmap());
+    const QPixmap &Glyph() const { return m_bild; }
+    const QPixmap &GlyphDisabled() const { return m_grau; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_bild;
+    QPixmap m_grau;
+    int m_margin = -1;
+    int m_spacing = 4;
+};
+
+/** A gray copy of a picture for a disabled control. */
+QPixmap grauesBild(const QPixmap &bild);
+
+} // namespace platform

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Errors that end a handler, and the boxes that show them. An error escaping a
+// handler is shown by the standard error box and the program goes on with the
+// next event, which is why every handler runs inside Abfangen: an exception
+// must never reach Qt's event loop.
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace platform {
+
+/** An error raised by a platform service; its message is shown as it stands. */
+class Fehler : public std::exception
+{
+public:
+    explicit Fehler(QString meldung);
+    const QString &Meldung() const { return m_meldung; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_meldung;
+    QByteArray m_utf8;
+};
+
+/** The messages of the platform's stream errors. */
+inline const char *const LeseFehlerText = "Stream-Lesefehler";
+inline const char *const SchreibFehlerText = "Stream-Schreibfehler";
+
+/** The title of the application: the program file's name up to its first dot, all but the first letter small. */
+QString AnwendungsTitelAus(const QString &programmPfad);
+/** AnwendungsTitelAus() of the running program. */
+QString AnwendungsTitel();
+
+/** The text of the standard error box: a full stop is appended when the last character sorts after it. */
+QString StandardFehlerText(const QString &meldung);
+
+/** Error box: caption "Fehler", stop icon, one OK, centred on the screen. A carriage return breaks the line. */
+void FehlerBox(const QString &text);
+/** Plain box: the application title as caption, no icon. */
+void HinweisBox(const QString &text);
+/** The standard error box for an error that escaped a handler. */
+void ZeigeStandardFehler(const QString &meldung);
+
+/** Runs a handler; an error escaping it is shown in the standard error box. */
+template <class Handler> void Abfangen(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const Fehler &fehler) {
+        ZeigeStandardFehler(fehler.Meldung());
+    } catch (const std::exception &fehler) {
+        ZeigeStandardFehler(QString::fromLocal8Bit(fehler.what()));
+    } catch (...) {
+        ZeigeStandardFehler(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The few system services the program calls, under the names and with the
+// arguments the program uses. Every call that waits, makes a sound, opens
+// something outside or shows a box goes through one replaceable backend
+// (Dienste), so that tests can record a whole run in milliseconds.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace platform {
+
+using UINT = std::uint32_t;
+using DWORD = std::uint32_t;
+
+constexpr UINT SND_ASYNC = 0x0001;
+constexpr int SW_SHOW = 5;
+
+/** The kinds of modal message box the program shows. */
+enum class BoxArt {
+    Fehler,        ///< caption "Fehler", stop icon, centred on the screen
+    Hinweis,       ///< the application title as caption, no icon
+    StandardFehler ///< an error that escaped a handler: stop icon, application title
+};
+
+/** The backend behind the free functions below. */
+class Dienste
+{
+public:
+    virtual ~Dienste();
+    virtual void Sleep(DWORD ms) = 0;
+    virtual void MessageBeep(UINT typ) = 0;
+    /** @param name the stored Windows-1252 bytes of the file name */
+    virtual void sndPlaySoundA(const QByteArray &name, UINT flags) = 0;
+    virtual void ShellExecuteA(QWidget *fenster, const QByteArray &verb, const QByteArray &datei,
+                               const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) = 0;
+    /** Shows a modal box and returns when it is closed. */
+    virtual void Meldung(BoxArt art, const QString &titel, const QString &text) = 0;
+};
+
+/** Installs a backend (nullptr: the real one) and returns the one it replaces. */
+Dienste *setzeDienste(Dienste *dienste);
+
+/** Blocks the calling thread; no event is handled meanwhile. */
+void Sleep(DWORD ms);
+/** The desktop's default event sound; @p typ 0 is the only value used. */
+void MessageBeep(UINT typ);
+/** Starts a WAV file (Windows-1252 name) and returns at once; unplayable files give the beep. */
+void sndPlaySoundA(const QByteArray &name, UINT flags);
+void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const char *parameter,
+                   const char *verzeichnis, int anzeige);
+/** The working directory, in the file system's encoding; empty when it cannot be determined. */
+QByteArray GetCurrentDirectoryA();
+
+/** The file system's directory separator, where the original appended a backslash. */
+constexpr char Trenner = '/';
+
+/** Decodes Windows-1252 bytes. */
+QString ausCp1252(const QByteArray &bytes);
+/** Encodes into Windows-1252; characters it lacks become '?'. */
+QByteArray nachCp1252(const QString &text);
+
+/** Where a relative WAV name is looked for after the working directory. */
+QStringList klangOrdner();
+/** The file a WAV name refers to: the working directory first, then klangOrdner(). */
+QString findeKlang(const QString &name);
+
+} // namespace platform

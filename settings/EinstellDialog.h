@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Unit EinstellDialog: the one settings record of the program, its byte image
+// (which is also the settings file's format) and the settings dialog, whose
+// creation at start-up fills the record.
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+/** A text of at most 250 Windows-1252 characters behind a length byte. */
+struct TKurzText
+{
+    static constexpr int Kapazitaet = 250;
+
+    std::uint8_t Laenge = 0;
+    std::array<char, Kapazitaet> Zeichen{};
+
+    /** The characters; a length byte above the capacity reads as a full field. */
+    QByteArray Text() const;
+    /** Sets length and characters; the bytes behind the new text stay as they were. */
+    void setText(const QByteArray &text);
+};
+
+/** The settings: durations and thresholds in seconds, display and sound mode, the three WAV files. */
+struct TEinstellDaten
+{
+    std::uint16_t VorbSekunden = 0;
+    std::uint16_t VorbSignalAb = 0;
+    std::uint16_t ArbeitSignalAb = 0;
+    std::uint16_t ArbeitSekunden = 0;
+    std::uint16_t TimerFaktor = 0; ///< period of the reset timer in units of 2000 ms
+    std::uint16_t Anzeige = 0;     ///< 0 seconds, 1 minutes and seconds, else plain numbers
+    std::uint16_t Tonsignal = 0;   ///< 0 none, 2 WAV files, else the system sound
+    TKurzText WavSignal1;
+    TKurzText WavSignal2;
+    TKurzText WavSignal3;
+    std::uint8_t Fuellbyte = 0;
+};
+
+/** Size of the record's byte image and of the settings file. */
+constexpr qsizetype kDateiGroesse = 768;
+
+/** The 768-byte little-endian image of a record. */
+QByteArray alsBytes(const TEinstellDaten &daten);
+/** Copies @p bytes over the start of the record's image; bytes beyond 768 are ignored. */
+void ausBytes(TEinstellDaten &daten, const QByteArray &bytes);
+
+extern TEinstellDaten Einstellungen;
+/** The settings directory with a trailing separator. */
+extern QString EinstellPfad;
+/** The settings file's name inside EinstellPfad. */
+extern QString EinstellDatei;
+
+/** Writes the default values into Einstellungen. */
+void StandardWerte();
+/** EinstellPfad from the working directory, with the separator appended. */
+void EinstellPfadSetzen();
+
+class TEinstellDialogForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TEinstellDialogForm(QWidget *parent = nullptr);
+
+private:
+    void FormCreate();
+};
+
+extern TEinstellDialogForm *EinstellDialogForm;
