@@ -9,6 +9,7 @@
 #include "meldungen.h"
 
 #include <QApplication>
+#include <QFont>
 
 namespace {
 
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
 {
     Anwendung anwendung(argc, argv);
     anwendung.setStyle(QStringLiteral("Fusion"));
+    // The windows name the classic dialog font; its metric twin here is Liberation Sans.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
     TmainForm hauptfenster;
     mainForm = &hauptfenster;

@@ -140,6 +140,12 @@ void TmainForm::FormShow()
 
 void TmainForm::closeEvent(QCloseEvent *event)
 {
+    if (m_imLauf) {
+        // A close asked for during the run is handled after it.
+        event->ignore();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     event->accept();
     Abfangen([this, event] { FormClose(event); });
 }

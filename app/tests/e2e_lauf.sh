@@ -1,0 +1,119 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The real program under Xvfb: Start is clicked, and screenshots taken while
+# the run goes on are checked for the lights and the display's colour. The
+# screenshots stay in the output folder for a person to look at.
+#
+# usage: e2e_lauf.sh PROGRAM OUTPUT-FOLDER
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+ausgabe=$2
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+arbeit=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+aufraeumen() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$arbeit"
+}
+trap aufraeumen EXIT
+
+fehler() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Xvfb picks a free display itself: another X server may already be running.
+exec 3> "$arbeit/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$ausgabe/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$arbeit/display" ] && break
+    sleep 0.1
+done
+[ -s "$arbeit/display" ] || fehler "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$arbeit/display")
+
+cd "$arbeit"
+"$programm" > "$ausgabe/stoppfink.log" 2>&1 &
+app_pid=$!
+
+fenster=$(timeout 20 xdotool search --sync --onlyvisible --name "Stoppfink" | head -n 1) || fehler "no window"
+eval "$(xdotool getwindowgeometry --shell "$fenster")" # X, Y of the client area
+sleep 0.5
+
+nummer=0
+bild=
+aufnehmen() {
+    nummer=$((nummer + 1))
+    bild="$ausgabe/$(printf '%02d' "$nummer")-$1.png"
+    import -window root "$bild"
+}
+
+# The colour of one pixel of the window, as RRGGBB.
+punkt() {
+    convert "$bild" -format "%[hex:p{$((X + $1)),$((Y + $2))}]" info: | cut -c1-6
+}
+
+# The three lights, top to bottom: r, y, g, or - for gray.
+lichter() {
+    local ergebnis= farbe
+    for y in 76 204 332; do
+        farbe=$(punkt 708 "$y")
+        case "$farbe" in
+        FF0000) ergebnis+=r ;; FFFF00) ergebnis+=y ;; 008000) ergebnis+=g ;; 808080) ergebnis+=- ;; *) ergebnis+="?" ;;
+        esac
+    done
+    echo "$ergebnis"
+}
+
+# The display's text colour: the pure colour with the most pixels, or _ when empty.
+schrift() {
+    local zeilen
+    zeilen=$(convert "$bild" -crop "633x373+$((X + 8))+$((Y + 16))" +repage -format %c histogram:info:-)
+    local beste=_ meiste=300 anzahl
+    for paar in FFFF00:y 008000:g FF0000:r 0000FF:b; do
+        anzahl=$(echo "$zeilen" | grep -i "#${paar%%:*} " | awk '{print $1+0}' | head -n 1)
+        anzahl=${anzahl:-0}
+        if [ "$anzahl" -gt "$meiste" ]; then
+            meiste=$anzahl
+            beste=${paar##*:}
+        fi
+    done
+    echo "$beste"
+}
+
+# Waits until the screen shows the display colour and lights given, for at most $3 seconds.
+warten_auf() {
+    local name=$1 erwartet=$2 frist=$3 ende=$((SECONDS + $3)) gesehen
+    while :; do
+        aufnehmen "$name"
+        gesehen="$(schrift) $(lichter)"
+        [ "$gesehen" = "$erwartet" ] && {
+            echo "ok   $name: $gesehen"
+            return 0
+        }
+        [ $SECONDS -ge $ende ] && fehler "$name: expected '$erwartet', the screen shows '$gesehen' ($bild)"
+        rm -f "$bild"
+        nummer=$((nummer - 1))
+        sleep 0.3
+    done
+}
+
+warten_auf bereit "_ r--" 10
+xdotool mousemove $((X + 692)) $((Y + 448)) click 1
+warten_auf vorbereitung "y -y-" 5
+warten_auf los "g -y-" 15
+warten_auf arbeit "g --g" 5
+warten_auf signal "y -yg" 70
+warten_auf halt "r r--" 10
+warten_auf geleert "_ r--" 10
+kill -0 "$app_pid" || fehler "the program ended"
+echo "screenshots in $ausgabe"

@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The run against the real main window. At every pause the recorder captures
+// what the screen shows at that moment, read from the window's backing store:
+// the display's text and colour, the three lights; plus the sounds since the
+// previous pause and the pause itself.
+
+#include "EinstellDialog.h"
+#include "aufzeichner.h"
+#include "main.h"
+
+#include <QScreen>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+struct Werte
+{
+    quint16 vorb, vorbSignal, arbeit, arbeitSignal, anzeige, ton;
+};
+
+char farbBuchstabe(QRgb farbe)
+{
+    switch (farbe & 0xFFFFFF) {
+    case alsRgb(clRed) & 0xFFFFFF:
+        return 'r';
+    case alsRgb(clYellow) & 0xFFFFFF:
+        return 'y';
+    case alsRgb(clGreen) & 0xFFFFFF:
+        return 'g';
+    case alsRgb(clGray) & 0xFFFFFF:
+        return '-';
+    case alsRgb(clBlue) & 0xFFFFFF:
+        return 'b';
+    default:
+        return '?';
+    }
+}
+
+/** What the window shows now: "[text] display-colour lights". */
+QString bildschirm(TmainForm &form)
+{
+    const QImage bild = form.screen()->grabWindow(form.winId()).toImage();
+    // The display's text colour: the pure colour that covers most of it.
+    int anzahl[5] = {};
+    const QRgb farben[5] = {alsRgb(clRed), alsRgb(clYellow), alsRgb(clGreen), alsRgb(clBlue), alsRgb(clGray)};
+    const QRect display = form.Edit1->geometry();
+    for (int y = display.top(); y <= display.bottom(); y += 2)
+        for (int x = display.left(); x <= display.right(); x += 2)
+            for (int i = 0; i < 5; ++i)
+                anzahl[i] += (bild.pixel(x, y) & 0xFFFFFF) == (farben[i] & 0xFFFFFF);
+    const int meist = int(std::max_element(anzahl, anzahl + 5) - anzahl);
+    const char schrift = anzahl[meist] > 200 ? farbBuchstabe(farben[meist]) : '_';
+    QString lichter;
+    for (const TShape *licht : {form.Shape1, form.Shape2, form.Shape3})
+        lichter += QLatin1Char(farbBuchstabe(bild.pixel(licht->geometry().center())));
+    return QStringLiteral("[%1] %2 %3").arg(form.Edit1->text()).arg(QLatin1Char(schrift)).arg(lichter);
+}
+
+QString klangKurz(const QString &aufruf)
+{
+    if (aufruf == QLatin1String("Beep 0"))
+        return QStringLiteral("B");
+    if (aufruf.startsWith(QLatin1String("Wav signal")) && aufruf.endsWith(QLatin1String(".wav 1")))
+        return QStringLiteral("W") + aufruf.at(10);
+    return QStringLiteral("<%1>").arg(aufruf);
+}
+
+/** Steps "[0:03] y -y- W1 800": the screen, the sounds since the last pause, the pause. */
+struct Lauf
+{
+    QStringList schritte;
+    QString nachHalt;     // right after the click handler returned
+    QString nachReset;    // once the event loop has painted what was left pending
+    bool startImmerAus = true;
+};
+
+Lauf laufen(TmainForm &form)
+{
+    Lauf lauf;
+    Aufzeichner aufzeichner;
+    int gemeldet = 0;
+    auto klaenge = [&] {
+        QStringList neu;
+        for (; gemeldet < aufzeichner.aufrufe.size(); ++gemeldet)
+            if (!aufzeichner.aufrufe[gemeldet].startsWith(QLatin1String("Sleep")))
+                neu << klangKurz(aufzeichner.aufrufe[gemeldet]);
+        ++gemeldet;
+        return neu.isEmpty() ? QStringLiteral("0") : neu.join(QLatin1Char('+'));
+    };
+    aufzeichner.beiPause = [&](DWORD ms) {
+        lauf.startImmerAus = lauf.startImmerAus && !form.BitBtn2->isEnabled() && QApplication::focusWidget() == &form;
+        lauf.schritte << QStringLiteral("%1 %2 %3").arg(bildschirm(form), klaenge()).arg(ms);
+        gemeldet = aufzeichner.aufrufe.size();
+    };
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    lauf.nachHalt = bildschirm(form) + QLatin1Char(' ') + klaenge();
+    QCoreApplication::processEvents();
+    lauf.nachReset = bildschirm(form);
+    return lauf;
+}
+
+} // namespace
+
+class TstLauf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void zahlText_data();
+    void zahlText();
+    void lauf_data();
+    void lauf();
+    void layout_data();
+    void layout();
+    void startzustand();
+    void tastenImLaufZeigenDieWarnung();
+    void tickImLaufFolgtDemLauf();
+    void resetTimerLeertUndVersteckt();
+    void tasteNachDemTickTutNichts();
+    void zeileOeffnetDieSeite();
+    void beendenSchliesst();
+
+private:
+    TmainForm *m_form = nullptr;
+};
+
+void TstLauf::init()
+{
+    Einstellungen = TEinstellDaten();
+    StandardWerte();
+    m_form = new TmainForm;
+    m_form->show();
+    QApplication::setActiveWindow(m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void TstLauf::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void TstLauf::zahlText_data()
+{
+    QTest::addColumn<int>("anzeige");
+    QTest::addColumn<int>("zahl");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("s 0") << 0 << 0 << "     0";
+    QTest::newRow("s 9") << 0 << 9 << "     9";
+    QTest::newRow("s 10") << 0 << 10 << "   10";
+    QTest::newRow("s 99") << 0 << 99 << "   99";
+    QTest::newRow("s 100") << 0 << 100 << " 100";
+    QTest::newRow("s 1000") << 0 << 1000 << "1000";
+    QTest::newRow("s 65535") << 0 << 65535 << "65535";
+    QTest::newRow("m 0") << 1 << 0 << "0:00";
+    QTest::newRow("m 9") << 1 << 9 << "0:09";
+    QTest::newRow("m 59") << 1 << 59 << "0:59";
+    QTest::newRow("m 60") << 1 << 60 << "1:00";
+    QTest::newRow("m 65") << 1 << 65 << "1:05";
+    QTest::newRow("m 600") << 1 << 600 << "10:00";
+    QTest::newRow("m 3599") << 1 << 3599 << "59:59";
+    QTest::newRow("m 3600") << 1 << 3600 << "60:00";
+    QTest::newRow("m 65535") << 1 << 65535 << "1092:15";
+    QTest::newRow("plain 5") << 2 << 5 << "5";
+    QTest::newRow("plain 65535") << 65535 << 65535 << "65535";
+}
+
+void TstLauf::zahlText()
+{
+    QFETCH(int, anzeige);
+    QFETCH(int, zahl);
+    QFETCH(QString, text);
+    Einstellungen.Anzeige = static_cast<quint16>(anzeige);
+    QCOMPARE(ZahlText(static_cast<quint16>(zahl)), text);
+}
+
+void TstLauf::lauf_data()
+{
+    QTest::addColumn<Werte>("werte");
+    QTest::addColumn<QStringList>("schritte");
+    QTest::addColumn<QString>("nachHalt");
+
+    // The defaults, written out count by count.
+    QStringList standard;
+    for (int i = 10; i >= 1; --i)
+        standard << QStringLiteral("[0:%1] y -y- %2 %3")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(i <= 3 ? "W1" : "0")
+                        .arg(i > 4 ? 950 : 800);
+    standard << QStringLiteral("[Los] g -y- W2 800");
+    for (int i = 59; i >= 1; --i)
+        standard << QStringLiteral("[0:%1] %2 %3 %4 %5")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(i >= 3 ? "g" : "y")
+                        .arg(i > 3 ? "--g" : "-yg")
+                        .arg(i <= 3 ? "W1" : "0")
+                        .arg(i > 4 ? 950 : 800);
+    QTest::newRow("defaults") << Werte{10, 3, 60, 3, 1, 2} << standard << "[Halt] r -yg W3";
+
+    QTest::newRow("no preparation") << Werte{0, 3, 2, 0, 1, 2}
+                                    << QStringList{"[Los] g -y- W2 800", "[0:01] g --g 0 800"}
+                                    << "[Halt] r -yg W3";
+    QTest::newRow("work 1 s, seconds, beep")
+        << Werte{2, 0, 1, 3, 0, 1} << QStringList{"[     2] y -y- 0 950", "[     1] y -y- 0 800", "[Los] g -y- B 800"}
+        << "[Halt] r --g B";
+    QTest::newRow("work 0 s runs as 1 s")
+        << Werte{1, 1, 0, 0, 1, 2} << QStringList{"[0:01] y -y- W1 800", "[Los] g -y- W2 800"} << "[Halt] r -yg W3";
+    QTest::newRow("no ticks in preparation")
+        << Werte{3, 0, 1, 0, 1, 2}
+        << QStringList{"[0:03] y -y- 0 950", "[0:02] y -y- 0 950", "[0:01] y -y- 0 800", "[Los] g -y- W2 800"}
+        << "[Halt] r -yg W3";
+    QTest::newRow("work threshold = duration")
+        << Werte{1, 1, 3, 3, 1, 2}
+        << QStringList{"[0:01] y -y- W1 800", "[Los] g -y- W2 800", "[0:02] g --g W1 800", "[0:01] g --g W1 800"}
+        << "[Halt] r --g W3";
+    QTest::newRow("work threshold 1, silent")
+        << Werte{1, 0, 3, 1, 1, 0}
+        << QStringList{"[0:01] y -y- 0 800", "[Los] g -y- 0 800", "[0:02] g --g 0 800", "[0:01] g -yg 0 800"}
+        << "[Halt] r -yg 0";
+    QTest::newRow("sound mode 7 beeps, plain numbers")
+        << Werte{1, 1, 2, 1, 2, 7} << QStringList{"[1] y -y- B 800", "[Los] g -y- B 800", "[1] g -yg B 800"}
+        << "[Halt] r -yg B";
+    QTest::newRow("threshold 65535 does not wrap")
+        << Werte{2, 65535, 2, 65535, 0, 2}
+        << QStringList{"[     2] y -y- W1 800", "[     1] y -y- W1 800", "[Los] g -y- W2 800", "[     1] g --g W1 800"}
+        << "[Halt] r --g W3";
+}
+
+void TstLauf::lauf()
+{
+    QFETCH(Werte, werte);
+    QFETCH(QStringList, schritte);
+    QFETCH(QString, nachHalt);
+    Einstellungen.VorbSekunden = werte.vorb;
+    Einstellungen.VorbSignalAb = werte.vorbSignal;
+    Einstellungen.ArbeitSekunden = werte.arbeit;
+    Einstellungen.ArbeitSignalAb = werte.arbeitSignal;
+    Einstellungen.Anzeige = werte.anzeige;
+    Einstellungen.Tonsignal = werte.ton;
+
+    const Lauf lauf = laufen(*m_form);
+    QCOMPARE(lauf.schritte, schritte);
+    QCOMPARE(lauf.nachHalt, nachHalt);
+    QVERIFY(lauf.startImmerAus);
+    QCOMPARE(lauf.nachReset, QStringLiteral("[Halt] r r--"));
+    QVERIFY(HaltAktiv);
+    QVERIFY(m_form->Timer1->Enabled());
+    QVERIFY(m_form->BitBtn2->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
+}
+
+void TstLauf::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometrie");
+    QTest::addColumn<int>("pixel");
+    QTest::newRow("Edit1") << "Edit1" << QRect(8, 16, 633, 373) << 327;
+    QTest::newRow("Shape1") << "Shape1" << QRect(648, 16, 121, 121) << 11;
+    QTest::newRow("Shape2") << "Shape2" << QRect(648, 144, 121, 121) << 11;
+    QTest::newRow("Shape3") << "Shape3" << QRect(648, 272, 121, 121) << 11;
+    QTest::newRow("BitBtn2") << "BitBtn2" << QRect(616, 400, 153, 97) << 24;
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(8, 432, 177, 25) << 11;
+    QTest::newRow("BitBtn3") << "BitBtn3" << QRect(200, 432, 169, 25) << 11;
+    QTest::newRow("Edit2") << "Edit2" << QRect(360, 392, 249, 28) << 16;
+    QTest::newRow("Label1") << "Label1" << QRect(16, 480, 214, 16) << 13;
+}
+
+void TstLauf::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometrie);
+    QFETCH(int, pixel);
+    auto *widget = m_form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometrie);
+    QCOMPARE(widget->font().pixelSize(), pixel);
+}
+
+void TstLauf::startzustand()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("kreidefalter:  - - - Stoppfink - - -"));
+    QCOMPARE(bildschirm(*m_form), QStringLiteral("[] _ r--"));
+    QVERIFY(!m_form->Edit2->isVisible());
+    QVERIFY(m_form->Edit1->isReadOnly());
+    QVERIFY(!m_form->Edit2->isReadOnly());
+    QCOMPARE(m_form->Edit2->text(), QStringLiteral("Bitte nur eine Taste drücken!"));
+    QCOMPARE(m_form->BitBtn2->text(), QStringLiteral("  Start"));
+    QVERIFY(m_form->BitBtn2->font().bold());
+    QCOMPARE(m_form->BitBtn2->Margin(), 12);
+    QCOMPARE(m_form->BitBtn2->Spacing(), 8);
+    QCOMPARE(m_form->BitBtn2->Glyph().size(), QSize(20, 20));
+    QCOMPARE(m_form->BitBtn1->Glyph().size(), QSize(16, 16));
+    QCOMPARE(m_form->BitBtn1->text(), QStringLiteral("Stoppfink beenden"));
+    QCOMPARE(m_form->BitBtn3->text(), QStringLiteral("Einstellungen"));
+    QCOMPARE(m_form->Edit1->palette().color(QPalette::Base), alsQColor(clSilver));
+    QCOMPARE(m_form->Edit2->palette().color(QPalette::Base), alsQColor(clYellow));
+    QCOMPARE(m_form->Edit1->font().family(), QStringLiteral("Arial"));
+    QVERIFY(!m_form->windowIcon().isNull());
+    QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
+    QVERIFY(!m_form->Timer1->Enabled());
+    QVERIFY(!HaltAktiv);
+
+    // Tab order: the display, quit, Start, settings, the warning field.
+    QList<QWidget *> reihe;
+    for (QWidget *w = m_form->Edit1; reihe.size() < 5; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            reihe << w;
+    const QList<QWidget *> erwartet{m_form->Edit1, m_form->BitBtn1, m_form->BitBtn2, m_form->BitBtn3, m_form->Edit2};
+    QCOMPARE(reihe, erwartet);
+}
+
+void TstLauf::tastenImLaufZeigenDieWarnung()
+{
+    Einstellungen.VorbSekunden = 2;
+    Einstellungen.ArbeitSekunden = 2;
+    Aufzeichner aufzeichner;
+    int pausen = 0;
+    aufzeichner.beiPause = [&](DWORD) {
+        if (++pausen != 1)
+            return;
+        // Input made during the run waits in the queue, routed when it is handled.
+        QWindow *fenster = m_form->windowHandle();
+        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+        const QPointF start = m_form->BitBtn2->geometry().center();
+        QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonPress, start, start, Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonRelease, start, start,
+                                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(aufzeichner.pausen(), 3 + 1); // one run only: 2, 1, Los; 1
+    QVERIFY(HaltAktiv);
+    QVERIFY(m_form->Edit2->isVisible());
+    QVERIFY(m_form->Timer1->Enabled());
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+}
+
+void TstLauf::tickImLaufFolgtDemLauf()
+{
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    m_form->Timer1->setInterval(1);
+    Aufzeichner aufzeichner;
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QVERIFY(m_form->Timer1->Enabled());
+    // The second run: the timer falls due during it and is handled right after.
+    aufzeichner.beiPause = [](DWORD) { QThread::msleep(5); };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(m_form->Edit1->text(), QString());
+    QVERIFY(!HaltAktiv);
+    QVERIFY(!m_form->Timer1->Enabled());
+}
+
+void TstLauf::resetTimerLeertUndVersteckt()
+{
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    m_form->Timer1->setInterval(30);
+    Aufzeichner aufzeichner;
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QTest::keyClick(m_form, Qt::Key_A); // Start has the focus: not a key for the form
+    QVERIFY(!m_form->Edit2->isVisible());
+    m_form->setFocus();
+    QTest::keyClick(m_form, Qt::Key_A);
+    QVERIFY(m_form->Edit2->isVisible());
+    QTRY_COMPARE(m_form->Edit1->text(), QString());
+    QVERIFY(!m_form->Edit2->isVisible());
+    QVERIFY(!HaltAktiv);
+    QVERIFY(!m_form->Timer1->Enabled());
+}
+
+void TstLauf::tasteNachDemTickTutNichts()
+{
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    m_form->Timer1->setInterval(10);
+    Aufzeichner aufzeichner;
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY(!HaltAktiv);
+    m_form->setFocus();
+    QTest::keyClick(m_form, Qt::Key_Space);
+    QVERIFY(!m_form->Edit2->isVisible());
+    QVERIFY(!m_form->Timer1->Enabled());
+}
+
+void TstLauf::zeileOeffnetDieSeite()
+{
+    Aufzeichner aufzeichner;
+    QTest::mouseClick(m_form->Label1, Qt::LeftButton);
+    QCOMPARE(aufzeichner.aufrufe.size(), 1);
+    QVERIFY2(aufzeichner.aufrufe[0].startsWith(QLatin1String("Shell open ")), qPrintable(aufzeichner.aufrufe[0]));
+    QVERIFY(aufzeichner.aufrufe[0].endsWith(QLatin1String(" [] [] 5")));
+}
+
+void TstLauf::beendenSchliesst()
+{
+    QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+}
+
+QTEST_MAIN(TstLauf)
+#include "tst_lauf.moc"

@@ -1,0 +1,40 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Installs what Stoppfink needs on Debian 12, builds it, and then either starts
+# the program or runs every test.
+#
+# usage: scripts/setup.sh run|test      (as root)
+set -eu
+
+auftrag=${1:-}
+case "$auftrag" in
+run | test) ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+cd "$(dirname "$0")/.."
+
+bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev"
+laufen="libqt6svg6 qt6-qpa-plugins libcanberra-pulse sound-theme-freedesktop fonts-liberation"
+pruefen="xvfb xauth x11-utils xdotool imagemagick"
+
+pakete="$bauen $laufen"
+[ "$auftrag" = test ] && pakete="$pakete $pruefen"
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+# shellcheck disable=SC2086
+apt-get install -y --no-install-recommends $pakete
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+if [ "$auftrag" = run ]; then
+    exec ./build/stoppfink
+fi
+cd build
+exec ctest --output-on-failure -j2
