@@ -68,16 +68,10 @@ Dienste *&aktuell()
     return dienste;
 }
 
-Dienste &echte()
-{
-    static EchteDienste dienste;
-    return dienste;
-}
-
 Dienste &dienste()
 {
     Dienste *d = aktuell();
-    return d ? *d : echte();
+    return d ? *d : echteDienste();
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. Its five unassigned
@@ -89,6 +83,12 @@ constexpr char16_t kCp1252Hoch[32] = {
 };
 
 } // namespace
+
+Dienste &echteDienste()
+{
+    static EchteDienste dienste;
+    return dienste;
+}
 
 Dienste *setzeDienste(Dienste *neu)
 {

@@ -43,6 +43,9 @@ public:
     virtual void Meldung(BoxArt art, const QString &titel, const QString &text) = 0;
 };
 
+/** The real backend, for a replacement that passes some calls on. */
+Dienste &echteDienste();
+
 /** Installs a backend (nullptr: the real one) and returns the one it replaces. */
 Dienste *setzeDienste(Dienste *dienste);
 

@@ -121,6 +121,8 @@ private slots:
     void tickImLaufFolgtDemLauf();
     void resetTimerLeertUndVersteckt();
     void tasteNachDemTickTutNichts();
+    void schliessenImLaufFolgtDemLauf_data();
+    void schliessenImLaufFolgtDemLauf();
     void zeileOeffnetDieSeite();
     void beendenSchliesst();
 
@@ -389,6 +391,44 @@ void TstLauf::tasteNachDemTickTutNichts()
     QTest::keyClick(m_form, Qt::Key_Space);
     QVERIFY(!m_form->Edit2->isVisible());
     QVERIFY(!m_form->Timer1->Enabled());
+}
+
+void TstLauf::schliessenImLaufFolgtDemLauf_data()
+{
+    QTest::addColumn<bool>("knopf");
+    QTest::newRow("quit button") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TstLauf::schliessenImLaufFolgtDemLauf()
+{
+    QFETCH(bool, knopf);
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 2;
+    Aufzeichner aufzeichner;
+    bool gepostet = false;
+    aufzeichner.beiPause = [&](DWORD) {
+        if (std::exchange(gepostet, true))
+            return;
+        QWindow *fenster = m_form->windowHandle();
+        if (knopf) {
+            const QPointF punkt = m_form->BitBtn1->geometry().center();
+            QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonPress, punkt, punkt,
+                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonRelease, punkt, punkt,
+                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        } else {
+            QCoreApplication::postEvent(fenster, new QCloseEvent);
+        }
+    };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    // The run ends as usual before the close is handled.
+    QCOMPARE(aufzeichner.pausen(), 2 + 1);
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+    QCOMPARE(m_form->Shape1->BrushColor(), clRed);
+    QVERIFY(m_form->BitBtn2->isEnabled());
+    QVERIFY(m_form->isVisible());
+    QTRY_VERIFY(!m_form->isVisible());
 }
 
 void TstLauf::zeileOeffnetDieSeite()

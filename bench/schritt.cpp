@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The cost of one run step beyond its pause: showing the count in the 327 px
+// display, repainting the lights and starting a sound, with the real window
+// and the real sound calls. The pauses are taken out (recorded, not slept), so
+// the time between two pauses is exactly the step's own cost.
+//
+// usage: bench_schritt [RUNS]     (run under Xvfb or a desktop for real painting)
+
+#include "EinstellDialog.h"
+#include "main.h"
+#include "platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+/** Real sounds and shell, pauses only measured. */
+class Messung : public platform::Dienste
+{
+public:
+    std::vector<double> schritte; // ms between two pauses
+    QElapsedTimer uhr;
+
+    void Sleep(platform::DWORD) override
+    {
+        if (uhr.isValid())
+            schritte.push_back(uhr.nsecsElapsed() / 1e6);
+        uhr.restart();
+    }
+    void MessageBeep(platform::UINT typ) override { platform::echteDienste().MessageBeep(typ); }
+    void sndPlaySoundA(const QByteArray &name, platform::UINT flags) override
+    {
+        platform::echteDienste().sndPlaySoundA(name, flags);
+    }
+    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
+                       int) override
+    {
+    }
+    void Meldung(platform::BoxArt, const QString &, const QString &) override {}
+};
+
+double quantil(std::vector<double> werte, double q)
+{
+    std::sort(werte.begin(), werte.end());
+    return werte[std::min(werte.size() - 1, static_cast<std::size_t>(q * werte.size()))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication anwendung(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+
+    StandardWerte();
+    TmainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+
+    Messung messung;
+    platform::setzeDienste(&messung);
+    for (int i = 0; i < laeufe; ++i) {
+        messung.uhr.invalidate();
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    platform::setzeDienste(nullptr);
+
+    std::printf("platform %s, %d runs, %zu steps: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                qPrintable(QGuiApplication::platformName()), laeufe, messung.schritte.size(),
+                quantil(messung.schritte, 0.5), quantil(messung.schritte, 0.99),
+                quantil(messung.schritte, 1.0));
+    return 0;
+}
