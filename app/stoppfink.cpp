@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The entry: the windows are created in a fixed order, because the settings
-// record is filled while the settings dialog is created, after the main
-// window already exists; only then does the reset timer get its period.
+// The entry: the application object, the windows in their start-up order, the
+// event loop until the main window closes.
 
-#include "EinstellDialog.h"
-#include "main.h"
 #include "meldungen.h"
+#include "start.h"
 
 #include <QApplication>
 #include <QFont>
@@ -36,13 +34,7 @@ int main(int argc, char **argv)
     // The windows name the classic dialog font; its metric twin here is Liberation Sans.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
-    TmainForm hauptfenster;
-    mainForm = &hauptfenster;
-    TEinstellDialogForm einstellDialog(&hauptfenster);
-    EinstellDialogForm = &einstellDialog;
-
-    mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
-
+    const std::unique_ptr<Fenster> fenster = Hochfahren();
     mainForm->show();
     return anwendung.exec();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EinstellDialog.h"
 
+#include "datei.h"
 #include "meldungen.h"
 #include "platform.h"
 
@@ -108,6 +109,49 @@ void EinstellPfadSetzen()
         EinstellPfad += QLatin1Char(platform::Trenner);
 }
 
+void EinstellungenLaden()
+{
+    if (EinstellPfad.isEmpty())
+        EinstellPfadSetzen();
+    const QString name = EinstellPfad + EinstellDatei;
+    // Without a working directory there is no file to read: say so, keep the defaults.
+    if (!EinstellPfad.isEmpty() && !platform::Datei::existiert(name))
+        return;
+    platform::Datei datei(name, platform::Datei::Art::Lesen);
+    if (EinstellPfad.isEmpty() || !datei.offen()) {
+        platform::FehlerBox(QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
+        return;
+    }
+    const QByteArray bild = datei.lesen(kDateiGroesse);
+    ausBytes(Einstellungen, bild);
+    datei.schliessen();
+    if (bild.size() < kDateiGroesse)
+        throw platform::Fehler(QString::fromLatin1(platform::LeseFehlerText));
+}
+
+void EinstellungenSpeichern()
+{
+    const QString name = EinstellPfad + EinstellDatei;
+    if (EinstellPfad.isEmpty()) {
+        // No working directory: a bare name would land wherever the process is now.
+        platform::HinweisBox(QStringLiteral(" Fehler beim Speichern von: \r") + name);
+        return;
+    }
+    const bool vorhanden = platform::Datei::existiert(name);
+    platform::Datei datei(name, vorhanden ? platform::Datei::Art::Schreiben : platform::Datei::Art::Erzeugen);
+    if (!datei.offen()) {
+        if (vorhanden)
+            platform::HinweisBox(QStringLiteral(" Fehler beim Speichern von: \r") + name);
+        else
+            platform::HinweisBox(QStringLiteral("Fehler beim Erzeugen einer neuen Einstellungs-Datei!"));
+        return;
+    }
+    const bool geschrieben = datei.schreiben(alsBytes(Einstellungen));
+    // Only bytes that reached the disk count as saved.
+    if (!datei.schliessen() || !geschrieben)
+        throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
+}
+
 TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EinstellDialogForm"));
@@ -119,4 +163,5 @@ void TEinstellDialogForm::FormCreate()
 {
     StandardWerte();
     EinstellDatei = QStringLiteral("Einstell.DAT");
+    EinstellungenLaden();
 }

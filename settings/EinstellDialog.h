@@ -61,6 +61,19 @@ void StandardWerte();
 /** EinstellPfad from the working directory, with the separator appended. */
 void EinstellPfadSetzen();
 
+/**
+ * Loads the settings file over Einstellungen. No file: nothing happens. A file
+ * that cannot be opened: the error box, defaults kept. A short file: its bytes
+ * are taken and platform::Fehler ("Stream-Lesefehler") is thrown.
+ */
+void EinstellungenLaden();
+/**
+ * Writes Einstellungen into the first 768 bytes of the settings file, keeping
+ * anything behind them. A file that cannot be opened or created gives a plain
+ * box; a failed write throws platform::Fehler ("Stream-Schreibfehler").
+ */
+void EinstellungenSpeichern();
+
 class TEinstellDialogForm : public QDialog
 {
     Q_OBJECT

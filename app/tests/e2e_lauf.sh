@@ -41,7 +41,19 @@ done
 [ -s "$arbeit/display" ] || fehler "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$arbeit/display")
 
+# A short run from a settings file of the folder the program starts in:
+# preparation 3 s, its signals from 1; work 8 s, its signals from 3; minutes
+# and seconds; the WAV files.
 cd "$arbeit"
+{
+    printf '\x03\x00\x01\x00\x03\x00\x08\x00\x02\x00\x01\x00\x02\x00'
+    for n in 1 2 3; do
+        printf '\x0bsignal%s.wav' "$n"
+        head -c 239 /dev/zero
+    done
+    head -c 1 /dev/zero
+} > Einstell.DAT
+[ "$(stat -c %s Einstell.DAT)" = 768 ] || fehler "settings file of the wrong size"
 "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
 
@@ -110,10 +122,10 @@ warten_auf() {
 warten_auf bereit "_ r--" 10
 xdotool mousemove $((X + 692)) $((Y + 448)) click 1
 warten_auf vorbereitung "y -y-" 5
-warten_auf los "g -y-" 15
+warten_auf los "g -y-" 5
 warten_auf arbeit "g --g" 5
-warten_auf signal "y -yg" 70
-warten_auf halt "r r--" 10
+warten_auf signal "y -yg" 10
+warten_auf halt "r r--" 5
 warten_auf geleert "_ r--" 10
 kill -0 "$app_pid" || fehler "the program ended"
 echo "screenshots in $ausgabe"

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "start.h"
+
+std::unique_ptr<Fenster> Hochfahren()
+{
+    auto fenster = std::make_unique<Fenster>();
+    fenster->haupt = std::make_unique<TmainForm>();
+    mainForm = fenster->haupt.get();
+    fenster->einstellDialog = std::make_unique<TEinstellDialogForm>(mainForm);
+    EinstellDialogForm = fenster->einstellDialog.get();
+    mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
+    return fenster;
+}

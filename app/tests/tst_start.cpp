@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Start-up in a folder of the test's own: the settings file is loaded while the
+// settings dialog is created, before the reset timer takes its period and
+// before the main window is shown; a load error is shown and start-up goes on.
+
+#include "aufzeichner.h"
+#include "start.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void start_data();
+    void start();
+};
+
+void TstStart::start_data()
+{
+    QTest::addColumn<QByteArray>("datei"); // "-": none
+    QTest::addColumn<int>("periode");
+    QTest::addColumn<int>("vorbSekunden");
+    QTest::addColumn<QString>("box");
+
+    QByteArray faktor5 = QByteArray::fromHex("07000300030020000500010002 00");
+    faktor5.append(768 - faktor5.size(), '\0');
+    QTest::newRow("no file: defaults, 4 s") << QByteArray("-") << 4000 << 10 << "";
+    QTest::newRow("factor 5: 10 s") << faktor5 << 10000 << 7 << "";
+    QTest::newRow("10 bytes: read error, then on") << faktor5.left(10) << 10000 << 7 << "Stream-Lesefehler.";
+    QTest::newRow("factor 0: never") << QByteArray(768, '\0') << 0 << 0 << "";
+}
+
+void TstStart::start()
+{
+    QFETCH(QByteArray, datei);
+    QFETCH(int, periode);
+    QFETCH(int, vorbSekunden);
+    QFETCH(QString, box);
+
+    QTemporaryDir ordner;
+    const QString vorher = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(ordner.path()));
+    if (datei != "-") {
+        QFile f(QStringLiteral("Einstell.DAT"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(datei);
+    }
+    Einstellungen = TEinstellDaten();
+    EinstellPfad.clear();
+
+    Aufzeichner aufzeichner;
+    bool hauptfensterSichtbar = true;
+    aufzeichner.beiBox = [&](const AufgezeichneteBox &) {
+        hauptfensterSichtbar = mainForm && mainForm->isVisible();
+    };
+    const std::unique_ptr<Fenster> fenster = Hochfahren();
+    QVERIFY(QDir::setCurrent(vorher));
+
+    QCOMPARE(EinstellPfad, ordner.path() + QLatin1Char('/'));
+    QCOMPARE(EinstellDatei, QStringLiteral("Einstell.DAT"));
+    QCOMPARE(fenster->haupt->Timer1->Interval(), periode);
+    QCOMPARE(int(Einstellungen.VorbSekunden), vorbSekunden);
+    QVERIFY(!fenster->haupt->isVisible());
+    QVERIFY(!fenster->einstellDialog->isVisible());
+    if (box.isEmpty()) {
+        QCOMPARE(aufzeichner.boxen.size(), 0);
+    } else {
+        QCOMPARE(aufzeichner.boxen.size(), 1);
+        QCOMPARE(aufzeichner.boxen[0].art, platform::BoxArt::StandardFehler);
+        QCOMPARE(aufzeichner.boxen[0].text, box);
+        QVERIFY(!hauptfensterSichtbar);
+        // The rest of the record keeps the defaults.
+        QCOMPARE(Einstellungen.WavSignal1.Text(), QByteArray("signal1.wav"));
+    }
+}
+
+QTEST_MAIN(TstStart)
+#include "tst_start.moc"
