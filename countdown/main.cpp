@@ -235,9 +235,12 @@ void TmainForm::DisplayZeigen(const QString &text)
 {
     // The colour reaches the widget only together with a text: a colour change
     // on its own must leave nothing pending that another repaint would show.
-    QPalette farben = Edit1->palette();
-    farben.setColor(QPalette::Text, alsQColor(m_displayFarbe));
-    Edit1->setPalette(farben);
+    const QColor farbe = alsQColor(m_displayFarbe);
+    if (Edit1->palette().color(QPalette::Text) != farbe) {
+        QPalette farben = Edit1->palette();
+        farben.setColor(QPalette::Text, farbe);
+        Edit1->setPalette(farben);
+    }
     Edit1->setText(text);
     Edit1->setCursorPosition(0);
     Edit1->repaint();
