@@ -6,6 +6,8 @@ std::unique_ptr<Fenster> Hochfahren()
     auto fenster = std::make_unique<Fenster>();
     fenster->haupt = std::make_unique<TmainForm>();
     mainForm = fenster->haupt.get();
+    fenster->passwort = std::make_unique<TPasswortForm>(mainForm);
+    PasswortForm = fenster->passwort.get();
     fenster->einstellDialog = std::make_unique<TEinstellDialogForm>(mainForm);
     EinstellDialogForm = fenster->einstellDialog.get();
     mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);

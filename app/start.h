@@ -3,6 +3,7 @@
 
 #include "EinstellDialog.h"
 #include "main.h"
+#include "passwort.h"
 
 #include <memory>
 
@@ -10,12 +11,13 @@
 struct Fenster
 {
     std::unique_ptr<TmainForm> haupt;
+    std::unique_ptr<TPasswortForm> passwort;
     std::unique_ptr<TEinstellDialogForm> einstellDialog;
 };
 
 /**
- * Creates the windows in their fixed order: the main window, then the settings
- * dialog, whose creation writes the defaults and loads the settings file; only
+ * Creates the windows in their fixed order: the main window, the password
+ * dialog, then the settings dialog, whose creation writes the defaults and loads the settings file; only
  * then does the reset timer get its period. Nothing is shown yet.
  */
 std::unique_ptr<Fenster> Hochfahren();

@@ -3,6 +3,7 @@
 
 #include "EinstellDialog.h"
 #include "meldungen.h"
+#include "passwort.h"
 #include "platform.h"
 
 #include <QCloseEvent>
@@ -99,6 +100,7 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Abfangen([this] { BitBtn2Click(); }); });
     connect(Timer1, &TTimer::OnTimer, this, [this] { Abfangen([this] { Timer1Timer(); }); });
     Label1->installEventFilter(this);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sitzungEndet = true; });
 
     Abfangen([this] { FormCreate(); });
 }
@@ -146,13 +148,22 @@ void TmainForm::closeEvent(QCloseEvent *event)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    event->accept();
+    // Ask first: an error in the handler must not let the window close.
+    event->ignore();
     Abfangen([this, event] { FormClose(event); });
 }
 
 void TmainForm::FormClose(QCloseEvent *event)
 {
-    event->accept();
+    // Logging off ends the program without asking, as the desktop expects.
+    if (m_sitzungEndet) {
+        event->accept();
+        return;
+    }
+    if (PasswortForm->exec() == 1)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TmainForm::keyPressEvent(QKeyEvent *event)

@@ -65,6 +65,7 @@ private:
 
     platform::TColor m_displayFarbe = platform::clBlue;
     bool m_imLauf = false;
+    bool m_sitzungEndet = false;
 };
 
 extern TmainForm *mainForm;

@@ -18,7 +18,7 @@ esac
 
 cd "$(dirname "$0")/.."
 
-bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev"
+bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev libcrypt-dev"
 laufen="libqt6svg6 qt6-qpa-plugins libcanberra-pulse sound-theme-freedesktop fonts-liberation"
 pruefen="xvfb xauth x11-utils xdotool imagemagick"
 
@@ -30,10 +30,18 @@ apt-get update
 # shellcheck disable=SC2086
 apt-get install -y --no-install-recommends $pakete
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build tree keeps its own password setting, apart from an installed one.
+passwort="$(pwd)/build/passwort"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOPPFINK_PASSWORT_DATEI="$passwort"
 cmake --build build -j"$(nproc)"
 
 if [ "$auftrag" = run ]; then
+    if [ ! -e "$passwort" ]; then
+        demo=$(tr -dc 'a-z' < /dev/urandom | head -c 6)
+        printf '%s\n' "$demo" | ./build/stoppfink-passwort "$passwort"
+        echo "Demo-Passwort für Einstellungen und Beenden: $demo"
+        echo "Ändern: ./build/stoppfink-passwort $passwort"
+    fi
     exec ./build/stoppfink
 fi
 cd build

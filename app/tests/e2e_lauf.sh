@@ -5,11 +5,17 @@
 # the run goes on are checked for the lights and the display's colour. The
 # screenshots stay in the output folder for a person to look at.
 #
-# usage: e2e_lauf.sh PROGRAM OUTPUT-FOLDER
+# Then quitting: a wrong password leaves the program running, the right one
+# ends it. The password setting is the build tree's own; a setting outside the
+# build tree is not touched and that part is skipped.
+#
+# usage: e2e_lauf.sh PROGRAM OUTPUT-FOLDER PASSWORD-SETTING BUILD-TREE
 set -euo pipefail
 
 programm=$(readlink -f "$1")
 ausgabe=$2
+passwort_datei=$3
+baum=$(readlink -f "$4")
 rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
@@ -17,8 +23,13 @@ arbeit=$(mktemp -d)
 xvfb_pid=
 app_pid=
 
+gesichert=
+
 aufraeumen() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    if [ -n "$gesichert" ]; then
+        if [ -e "$gesichert" ]; then mv -f "$gesichert" "$passwort_datei"; else rm -f "$passwort_datei"; fi
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$arbeit"
 }
@@ -44,6 +55,20 @@ export DISPLAY=:$(head -n 1 "$arbeit/display")
 # A short run from a settings file of the folder the program starts in:
 # preparation 3 s, its signals from 1; work 8 s, its signals from 3; minutes
 # and seconds; the WAV files.
+# The test's own password, in place of whatever the build tree had.
+passwort_pruefen=
+case "$(readlink -m "$passwort_datei")" in
+"$baum"/*)
+    passwort_pruefen=1
+    gesichert="$passwort_datei.e2e-vorher"
+    rm -f "$gesichert"
+    [ -e "$passwort_datei" ] && cp -p "$passwort_datei" "$gesichert"
+    echo "zollstock" | "$(dirname "$programm")/stoppfink-passwort" "$passwort_datei" 2> "$ausgabe/passwort.log" ||
+        fehler "cannot set the test password"
+    ;;
+*) echo "skip: the password setting $passwort_datei lies outside the build tree" ;;
+esac
+
 cd "$arbeit"
 {
     printf '\x03\x00\x01\x00\x03\x00\x08\x00\x02\x00\x01\x00\x02\x00'
@@ -128,4 +153,36 @@ warten_auf signal "y -yg" 10
 warten_auf halt "r r--" 5
 warten_auf geleert "_ r--" 10
 kill -0 "$app_pid" || fehler "the program ended"
+
+# Types into the password dialog once it is up, with the pointer over it.
+passwort_tippen() {
+    local dialog
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Passwort-Eingabe" | head -n 1) ||
+        fehler "no password dialog"
+    eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D_/')"
+    xdotool mousemove $((D_X + 60)) $((D_Y + 60))
+    sleep 0.3
+    aufnehmen "$2"
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
+if [ -n "$passwort_pruefen" ]; then
+    xdotool mousemove $((X + 96)) $((Y + 444)) click 1
+    passwort_tippen falsch passwort-falsch
+    sleep 1
+    kill -0 "$app_pid" || fehler "a wrong password ended the program"
+    xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null && fehler "the password dialog stayed open"
+    echo "ok   a wrong password leaves the program running"
+    xdotool mousemove $((X + 96)) $((Y + 444)) click 1
+    passwort_tippen ZollStock passwort-richtig
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2> /dev/null && fehler "the right password did not end the program"
+    wait "$app_pid" || fehler "the program ended with an error"
+    app_pid=
+    echo "ok   the right password ends the program"
+fi
 echo "screenshots in $ausgabe"

@@ -8,8 +8,12 @@
 #include "EinstellDialog.h"
 #include "aufzeichner.h"
 #include "main.h"
+#include "modal.h"
+#include "passwort.h"
+#include "passwortdatei.h"
 
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace platform;
@@ -124,17 +128,36 @@ private slots:
     void schliessenImLaufFolgtDemLauf_data();
     void schliessenImLaufFolgtDemLauf();
     void zeileOeffnetDieSeite();
-    void beendenSchliesst();
+    void schliessenNurMitPasswort_data();
+    void schliessenNurMitPasswort();
 
 private:
     TmainForm *m_form = nullptr;
+    TPasswortForm *m_passwort = nullptr;
+    QTemporaryDir m_ordner;
 };
+
+/** Types @p passwort into the password dialog when it comes up, and presses Enter. */
+void passwortGeben(const QString &passwort)
+{
+    modalBeantworten([passwort](QWidget *dialog) {
+        auto *form = qobject_cast<TPasswortForm *>(dialog);
+        QVERIFY(form);
+        QTest::keyClicks(form->Edit1, passwort);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+    });
+}
 
 void TstLauf::init()
 {
     Einstellungen = TEinstellDaten();
     StandardWerte();
+    PasswortDatei = m_ordner.filePath(QStringLiteral("passwort"));
+    if (!QFile::exists(PasswortDatei))
+        QCOMPARE(PasswortSetzen(QStringLiteral("geheim")), QString());
     m_form = new TmainForm;
+    m_passwort = new TPasswortForm(m_form);
+    PasswortForm = m_passwort;
     m_form->show();
     QApplication::setActiveWindow(m_form);
     QVERIFY(QTest::qWaitForWindowActive(m_form));
@@ -144,6 +167,8 @@ void TstLauf::cleanup()
 {
     delete m_form;
     m_form = nullptr;
+    m_passwort = nullptr;
+    PasswortForm = nullptr;
 }
 
 void TstLauf::zahlText_data()
@@ -407,6 +432,7 @@ void TstLauf::schliessenImLaufFolgtDemLauf()
     Einstellungen.ArbeitSekunden = 2;
     Aufzeichner aufzeichner;
     bool gepostet = false;
+    passwortGeben(QStringLiteral("geheim"));
     aufzeichner.beiPause = [&](DWORD) {
         if (std::exchange(gepostet, true))
             return;
@@ -440,10 +466,40 @@ void TstLauf::zeileOeffnetDieSeite()
     QVERIFY(aufzeichner.aufrufe[0].endsWith(QLatin1String(" [] [] 5")));
 }
 
-void TstLauf::beendenSchliesst()
+void TstLauf::schliessenNurMitPasswort_data()
 {
-    QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
-    QVERIFY(!m_form->isVisible());
+    QTest::addColumn<bool>("knopf");
+    QTest::addColumn<QString>("passwort");
+    QTest::addColumn<bool>("geschlossen");
+    QTest::newRow("quit button, right") << true << "geheim" << true;
+    QTest::newRow("quit button, wrong") << true << "falsch" << false;
+    QTest::newRow("quit button, empty") << true << "" << false;
+    QTest::newRow("window system, right") << false << "GEHEIM" << true;
+    QTest::newRow("window system, wrong") << false << "geheim!" << false;
+}
+
+void TstLauf::schliessenNurMitPasswort()
+{
+    QFETCH(bool, knopf);
+    QFETCH(QString, passwort);
+    QFETCH(bool, geschlossen);
+    passwortGeben(passwort);
+    if (knopf) {
+        QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+    } else {
+        QCloseEvent schliessen;
+        QApplication::sendEvent(m_form->windowHandle(), &schliessen);
+    }
+    QCOMPARE(m_passwort->result(), geschlossen ? 1 : 2);
+    QCOMPARE(m_form->isVisible(), !geschlossen);
+    if (!geschlossen) {
+        // Still working: a run goes through as usual.
+        Einstellungen.VorbSekunden = 1;
+        Einstellungen.ArbeitSekunden = 1;
+        Aufzeichner aufzeichner;
+        QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+        QCOMPARE(aufzeichner.pausen(), 2);
+    }
 }
 
 QTEST_MAIN(TstLauf)

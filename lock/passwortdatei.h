@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The installation's password setting: a file holding one salted yescrypt
+// hash, never the password itself.
+
+#include <QByteArray>
+#include <QString>
+
+/** Where the password setting is read; set from the build, changed only by tests. */
+extern QString PasswortDatei;
+
+enum class Pruefung {
+    Richtig,
+    Falsch,
+    NichtEingerichtet ///< no readable file, or none that holds a usable hash
+};
+
+/** Checks @p eingabe against the setting in @p datei; the copies made for it are wiped. */
+Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = PasswortDatei);
+
+/** A new salted yescrypt hash of @p passwort; empty on failure. */
+QByteArray PasswortHash(const QString &passwort);
+
+/** Why @p passwort cannot be set, in German; empty when it can. */
+QString PasswortFehler(const QString &passwort);
+
+/**
+ * Replaces the setting atomically with the hash of @p passwort: readable by
+ * all, writable by the owner only. @return an error message, empty on success
+ */
+QString PasswortSetzen(const QString &passwort, const QString &datei = PasswortDatei);

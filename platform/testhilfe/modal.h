@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Answers the next modal dialog from inside its own event loop, the way a
+// person at the keyboard would.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+/** Calls @p antwort with the next modal dialog as soon as it is shown. */
+inline void modalBeantworten(std::function<void(QWidget *)> antwort)
+{
+    auto *pruefer = new QTimer;
+    pruefer->setInterval(1);
+    QObject::connect(pruefer, &QTimer::timeout, pruefer, [pruefer, antwort] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        pruefer->stop();
+        pruefer->deleteLater();
+        antwort(dialog);
+    });
+    pruefer->start();
+}
