@@ -3,11 +3,11 @@
 // The entry: the application object, the windows in their start-up order, the
 // event loop until the main window closes.
 
+#include "komponenten.h"
 #include "meldungen.h"
 #include "start.h"
 
 #include <QApplication>
-#include <QFont>
 
 namespace {
 
@@ -31,8 +31,7 @@ int main(int argc, char **argv)
 {
     Anwendung anwendung(argc, argv);
     anwendung.setStyle(QStringLiteral("Fusion"));
-    // The windows name the classic dialog font; its metric twin here is Liberation Sans.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    platform::SchriftenEinrichten();
 
     const std::unique_ptr<Fenster> fenster = Hochfahren();
     mainForm->show();

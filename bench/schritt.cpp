@@ -9,11 +9,11 @@
 
 #include "EinstellDialog.h"
 #include "main.h"
+#include "komponenten.h"
 #include "platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QTest>
 
 #include <algorithm>
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
 {
     QApplication anwendung(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    platform::SchriftenEinrichten();
     const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
     StandardWerte();

@@ -98,6 +98,7 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Abfangen([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
     connect(Timer1, &TTimer::OnTimer, this, [this] { Abfangen([this] { Timer1Timer(); }); });
     Label1->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sitzungEndet = true; });
@@ -200,6 +201,13 @@ bool TmainForm::eventFilter(QObject *objekt, QEvent *event)
 void TmainForm::BitBtn1Click()
 {
     close();
+}
+
+void TmainForm::BitBtn3Click()
+{
+    // The dialog's result does not matter: the next run reads Einstellungen as they are then.
+    if (PasswortForm->exec() == 1)
+        EinstellDialogForm->exec();
 }
 
 void TmainForm::Label1Click()

@@ -54,6 +54,7 @@ private:
     void FormKeyPress(QChar Key);
     void BitBtn1Click();
     void BitBtn2Click();
+    void BitBtn3Click();
     void Label1Click();
     void Timer1Timer();
 

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "komponenten.h"
 
+#include <QButtonGroup>
+#include <QFont>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -91,6 +95,122 @@ void TBitBtn::paintEvent(QPaintEvent *)
         fokus.rect = rect().adjusted(4, 4, -4, -4);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, fokus);
     }
+}
+
+TDialog::TDialog(QWidget *parent) : QDialog(parent) {}
+
+void TDialog::reject()
+{
+    done(2);
+}
+
+void TDialog::showEvent(QShowEvent *event)
+{
+    // A button that is default, or becomes it when focused, would take Enter from the fields.
+    for (QPushButton *knopf : findChildren<QPushButton *>()) {
+        knopf->setAutoDefault(false);
+        knopf->setDefault(false);
+    }
+    QDialog::showEvent(event);
+}
+
+void TDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (auto *knopf = qobject_cast<QPushButton *>(focusWidget()); knopf && knopf->isEnabled())
+            knopf->click();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), m_gruppe(new QButtonGroup(this))
+{
+    connect(m_gruppe, &QButtonGroup::idClicked, this, &TRadioGroup::Click);
+}
+
+void TRadioGroup::setItems(const QStringList &items)
+{
+    qDeleteAll(m_knoepfe);
+    m_knoepfe.clear();
+    m_items = items;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *knopf = new QRadioButton(items[i], this);
+        m_gruppe->addButton(knopf, i);
+        m_knoepfe << knopf;
+        knopf->show();
+    }
+    anordnen();
+}
+
+void TRadioGroup::setColumns(int columns)
+{
+    m_columns = std::max(1, columns);
+    anordnen();
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return m_gruppe->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    index = std::clamp(index, -1, int(m_knoepfe.size()) - 1);
+    if (index < 0) {
+        // An exclusive group cannot uncheck its last button by itself.
+        m_gruppe->setExclusive(false);
+        for (QRadioButton *knopf : std::as_const(m_knoepfe))
+            knopf->setChecked(false);
+        m_gruppe->setExclusive(true);
+        return;
+    }
+    m_knoepfe[index]->setChecked(true);
+}
+
+QRadioButton *TRadioGroup::Button(int index) const
+{
+    return m_knoepfe.value(index);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    anordnen();
+}
+
+void TRadioGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        anordnen();
+}
+
+void TRadioGroup::anordnen()
+{
+    if (m_knoepfe.isEmpty())
+        return;
+    // Equal columns and rows below the caption, filled column by column.
+    const int proSpalte = (int(m_knoepfe.size()) + m_columns - 1) / m_columns;
+    const int schrift = fontMetrics().height();
+    const int breite = (width() - 10) / m_columns;
+    const int rest = height() - schrift - 5;
+    const int hoehe = std::max(1, rest / proSpalte);
+    const int oben = schrift + 1 + (rest % proSpalte) / 2;
+    for (int i = 0; i < m_knoepfe.size(); ++i)
+        m_knoepfe[i]->setGeometry((i / proSpalte) * breite + 8, (i % proSpalte) * hoehe + oben, breite, hoehe);
+}
+
+void SchriftenEinrichten()
+{
+    // The classic dialog font; Liberation Sans has its metrics ("Arial" finds it through fontconfig).
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 QPixmap grauesBild(const QPixmap &bild)

@@ -4,10 +4,16 @@
 // Widgets and a timer that behave as the program's windows expect where Qt's
 // own behave differently.
 
+#include <QDialog>
+#include <QGroupBox>
 #include <QObject>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
+
+class QButtonGroup;
+class QRadioButton;
 
 namespace platform {
 
@@ -72,6 +78,62 @@ private:
     int m_margin = -1;
     int m_spacing = 4;
 };
+
+/**
+ * A modal dialog without default or cancel button: Escape does nothing, Enter
+ * presses the focused button and nothing else, and closing it ends it with 2.
+ */
+class TDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDialog(QWidget *parent = nullptr);
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+/**
+ * A group box of radio buttons, one per item, arranged in columns. ItemIndex
+ * is the checked item or -1; asking for an item beyond the last selects the
+ * last. Click is emitted when the user picks an item.
+ */
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE setItems)
+    Q_PROPERTY(int Columns READ Columns WRITE setColumns)
+public:
+    explicit TRadioGroup(QWidget *parent = nullptr);
+
+    QStringList Items() const { return m_items; }
+    void setItems(const QStringList &items);
+    int Columns() const { return m_columns; }
+    void setColumns(int columns);
+    int ItemIndex() const;
+    void setItemIndex(int index);
+    QRadioButton *Button(int index) const;
+
+signals:
+    void Click();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void anordnen();
+
+    QStringList m_items;
+    int m_columns = 1;
+    QButtonGroup *m_gruppe;
+    QList<QRadioButton *> m_knoepfe;
+};
+
+/** Maps the font names the windows use onto the fonts installed here. */
+void SchriftenEinrichten();
 
 /** A gray copy of a picture for a disabled control. */
 QPixmap grauesBild(const QPixmap &bild);

@@ -4,8 +4,12 @@
 #include "datei.h"
 #include "meldungen.h"
 #include "platform.h"
+#include "zahlen.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QtEndian>
 
 #include <algorithm>
@@ -152,10 +156,42 @@ void EinstellungenSpeichern()
         throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
 }
 
-TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : QDialog(parent)
+TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(parent)
 {
-    setObjectName(QStringLiteral("EinstellDialogForm"));
-    setWindowTitle(QStringLiteral("Einstellungen"));
+    setupUi(this);
+    QFont schrift = font();
+    schrift.setPixelSize(11);
+    setFont(schrift);
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->testAttribute(Qt::WA_SetFont)) {
+            QFont eigene = w->font();
+            eigene.setPixelSize(11);
+            w->setFont(eigene);
+        }
+    }
+    // Labels take the size of their text, at the places the form gives.
+    for (QLabel *beschriftung : findChildren<QLabel *>())
+        beschriftung->adjustSize();
+    BitBtn1->setGlyph(QIcon(QStringLiteral(":/bilder/beenden-speichern.svg")).pixmap(16, 16));
+    BitBtn2->setGlyph(QIcon(QStringLiteral(":/bilder/abbrechen.svg")).pixmap(16, 16));
+
+    // Tab order: Beenden, Abbrechen, the two groups, defaults, then the fields of each phase.
+    QList<QWidget *> reihe{BitBtn1, BitBtn2};
+    for (const platform::TRadioGroup *gruppe : {RadioGroup1, RadioGroup2})
+        for (int i = 0; gruppe->Button(i); ++i)
+            reihe << gruppe->Button(i);
+    reihe << BitBtn3 << Edit1 << Edit2 << Edit3 << Edit4 << Edit5 << Edit6 << Edit7 << Edit8;
+    for (qsizetype i = 1; i < reihe.size(); ++i)
+        setTabOrder(reihe[i - 1], reihe[i]);
+
+    const auto sicher = [this](void (TEinstellDialogForm::*handler)()) {
+        return [this, handler] { platform::Abfangen([this, handler] { (this->*handler)(); }); };
+    };
+    connect(RadioGroup1, &platform::TRadioGroup::Click, this, sicher(&TEinstellDialogForm::RadioGroup1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, sicher(&TEinstellDialogForm::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, sicher(&TEinstellDialogForm::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, sicher(&TEinstellDialogForm::BitBtn3Click));
+
     platform::Abfangen([this] { FormCreate(); });
 }
 
@@ -164,4 +200,132 @@ void TEinstellDialogForm::FormCreate()
     StandardWerte();
     EinstellDatei = QStringLiteral("Einstell.DAT");
     EinstellungenLaden();
+}
+
+void TEinstellDialogForm::showEvent(QShowEvent *event)
+{
+    platform::TDialog::showEvent(event);
+    if (!event->spontaneous())
+        platform::Abfangen([this] { FormShow(); });
+}
+
+void TEinstellDialogForm::FormShow()
+{
+    DatenAnzeigen();
+    // Later showings keep the control that had the focus when the dialog closed.
+    if (!std::exchange(m_gezeigt, true))
+        BitBtn1->setFocus();
+}
+
+void TEinstellDialogForm::DatenAnzeigen()
+{
+    RadioGroup1->setItemIndex(Einstellungen.Anzeige);
+    RadioGroup1Click();
+    RadioGroup2->setItemIndex(Einstellungen.Tonsignal);
+    const auto zeigen = [](QLineEdit *sekunden, QLineEdit *minuten, QLineEdit *rest, std::uint16_t wert) {
+        sekunden->setText(QString::number(wert));
+        minuten->setText(QString::number(wert / 60));
+        rest->setText(QString::number(wert % 60));
+    };
+    zeigen(Edit1, Edit2, Edit3, Einstellungen.VorbSekunden);
+    Edit4->setText(QString::number(Einstellungen.VorbSignalAb));
+    zeigen(Edit5, Edit6, Edit7, Einstellungen.ArbeitSekunden);
+    Edit8->setText(QString::number(Einstellungen.ArbeitSignalAb));
+}
+
+void TEinstellDialogForm::RadioGroup1Click()
+{
+    const bool minuten = RadioGroup1->ItemIndex() == 1;
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, Edit1, Label4, Edit5})
+        w->setEnabled(!minuten);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, Edit2, Edit3, Label6, Edit6, Edit7})
+        w->setEnabled(minuten);
+}
+
+namespace {
+
+/** The low 16 bits of a converted field. */
+std::uint16_t feld16(const QLineEdit *feld)
+{
+    return static_cast<std::uint16_t>(platform::StrToInt(feld->text()));
+}
+
+/** Minutes and seconds in 16-bit arithmetic; the minutes are converted first. */
+std::uint16_t minutenSekunden(const QLineEdit *minutenFeld, const QLineEdit *sekundenFeld)
+{
+    const auto minuten = static_cast<std::uint32_t>(platform::StrToInt(minutenFeld->text()));
+    const auto sekunden = static_cast<std::uint32_t>(platform::StrToInt(sekundenFeld->text()));
+    return static_cast<std::uint16_t>(minuten * 60u + sekunden);
+}
+
+} // namespace
+
+void TEinstellDialogForm::DatenUebernehmen()
+{
+    int Korrekturen = 0;
+    const auto begrenzen = [&Korrekturen](std::uint16_t &wert, std::uint16_t hoechstens) {
+        if (wert < 1) {
+            wert = 1;
+            ++Korrekturen;
+        }
+        if (wert > hoechstens) {
+            wert = hoechstens;
+            ++Korrekturen;
+        }
+    };
+    const auto schwelle = [&Korrekturen](std::uint16_t &wert, const QLineEdit *feld, std::uint16_t dauer) {
+        const std::int32_t zahl = platform::StrToInt(feld->text());
+        if (zahl < 0) {
+            wert = 0;
+            ++Korrekturen;
+        } else {
+            wert = static_cast<std::uint16_t>(zahl);
+        }
+        if (dauer < wert) {
+            wert = dauer;
+            ++Korrekturen;
+        }
+    };
+
+    Einstellungen.Anzeige = static_cast<std::uint16_t>(RadioGroup1->ItemIndex());
+    Einstellungen.Tonsignal = static_cast<std::uint16_t>(RadioGroup2->ItemIndex());
+    switch (Einstellungen.Anzeige) {
+    case 0:
+        Einstellungen.VorbSekunden = feld16(Edit1);
+        begrenzen(Einstellungen.VorbSekunden, 1000);
+        Einstellungen.ArbeitSekunden = feld16(Edit5);
+        begrenzen(Einstellungen.ArbeitSekunden, 1000);
+        break;
+    case 1:
+        Einstellungen.VorbSekunden = minutenSekunden(Edit2, Edit3);
+        begrenzen(Einstellungen.VorbSekunden, 600);
+        Einstellungen.ArbeitSekunden = minutenSekunden(Edit6, Edit7);
+        begrenzen(Einstellungen.ArbeitSekunden, 600);
+        break;
+    default:
+        break;
+    }
+    schwelle(Einstellungen.VorbSignalAb, Edit4, Einstellungen.VorbSekunden);
+    schwelle(Einstellungen.ArbeitSignalAb, Edit8, Einstellungen.ArbeitSekunden);
+    if (Korrekturen > 0)
+        platform::FehlerBox(QStringLiteral("Fehler in den Einstellungsdaten korrigiert!\r\r"
+                                           "Kontrollieren Sie eventuell die Einstellungen nochmals!"));
+}
+
+void TEinstellDialogForm::BitBtn1Click()
+{
+    DatenUebernehmen();
+    EinstellungenSpeichern();
+    done(1);
+}
+
+void TEinstellDialogForm::BitBtn2Click()
+{
+    done(2);
+}
+
+void TEinstellDialogForm::BitBtn3Click()
+{
+    StandardWerte();
+    DatenAnzeigen();
 }

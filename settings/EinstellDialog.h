@@ -5,8 +5,10 @@
 // (which is also the settings file's format) and the settings dialog, whose
 // creation at start-up fills the record.
 
+#include "komponenten.h"
+#include "ui_EinstellDialog.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -74,14 +76,33 @@ void EinstellungenLaden();
  */
 void EinstellungenSpeichern();
 
-class TEinstellDialogForm : public QDialog
+/**
+ * The settings dialog. Its creation fills Einstellungen with the defaults and
+ * the settings file; each showing fills the fields from Einstellungen, and
+ * "Beenden" takes them over with corrections and saves them.
+ */
+class TEinstellDialogForm : public platform::TDialog, public Ui::TEinstellDialogForm
 {
     Q_OBJECT
 public:
     explicit TEinstellDialogForm(QWidget *parent = nullptr);
 
+    void DatenAnzeigen();
+    /** Takes the fields over into Einstellungen, forced into their limits; throws on a text that is no number. */
+    void DatenUebernehmen();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void FormCreate();
+    void FormShow();
+    void RadioGroup1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+    bool m_gezeigt = false;
 };
 
 extern TEinstellDialogForm *EinstellDialogForm;

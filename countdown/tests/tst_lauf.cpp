@@ -127,6 +127,8 @@ private slots:
     void tasteNachDemTickTutNichts();
     void schliessenImLaufFolgtDemLauf_data();
     void schliessenImLaufFolgtDemLauf();
+    void einstellungenNurMitPasswort_data();
+    void einstellungenNurMitPasswort();
     void zeileOeffnetDieSeite();
     void schliessenNurMitPasswort_data();
     void schliessenNurMitPasswort();
@@ -138,9 +140,9 @@ private:
 };
 
 /** Types @p passwort into the password dialog when it comes up, and presses Enter. */
-void passwortGeben(const QString &passwort)
+void passwortGeben(QObject *bereich, const QString &passwort)
 {
-    modalBeantworten([passwort](QWidget *dialog) {
+    modalBeantworten(bereich, [passwort](QWidget *dialog) {
         auto *form = qobject_cast<TPasswortForm *>(dialog);
         QVERIFY(form);
         QTest::keyClicks(form->Edit1, passwort);
@@ -432,7 +434,8 @@ void TstLauf::schliessenImLaufFolgtDemLauf()
     Einstellungen.ArbeitSekunden = 2;
     Aufzeichner aufzeichner;
     bool gepostet = false;
-    passwortGeben(QStringLiteral("geheim"));
+    QObject bereich;
+    passwortGeben(&bereich, QStringLiteral("geheim"));
     aufzeichner.beiPause = [&](DWORD) {
         if (std::exchange(gepostet, true))
             return;
@@ -455,6 +458,40 @@ void TstLauf::schliessenImLaufFolgtDemLauf()
     QVERIFY(m_form->BitBtn2->isEnabled());
     QVERIFY(m_form->isVisible());
     QTRY_VERIFY(!m_form->isVisible());
+}
+
+void TstLauf::einstellungenNurMitPasswort_data()
+{
+    QTest::addColumn<QString>("passwort");
+    QTest::addColumn<bool>("gezeigt");
+    QTest::newRow("right") << "geheim" << true;
+    QTest::newRow("wrong") << "gehe" << false;
+}
+
+void TstLauf::einstellungenNurMitPasswort()
+{
+    QFETCH(QString, passwort);
+    QFETCH(bool, gezeigt);
+    QVERIFY(QDir::setCurrent(m_ordner.path()));
+    TEinstellDialogForm einstellungen(m_form);
+    EinstellDialogForm = &einstellungen;
+    bool gesehen = false;
+    QObject bereich;
+    modalBeantworten(&bereich, [&](QWidget *dialog) {
+        QTest::keyClicks(m_passwort->Edit1, passwort);
+        QTest::keyClick(m_passwort->Edit1, Qt::Key_Return);
+        QCOMPARE(dialog, m_passwort);
+        // The settings dialog, if it comes, is left with "Abbrechen".
+        modalBeantworten(&bereich, [&](QWidget *naechster) {
+            gesehen = naechster == &einstellungen;
+            if (gesehen)
+                QTest::mouseClick(einstellungen.BitBtn2, Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
+    QCOMPARE(gesehen, gezeigt);
+    QVERIFY(!einstellungen.isVisible());
+    EinstellDialogForm = nullptr;
 }
 
 void TstLauf::zeileOeffnetDieSeite()
@@ -483,7 +520,8 @@ void TstLauf::schliessenNurMitPasswort()
     QFETCH(bool, knopf);
     QFETCH(QString, passwort);
     QFETCH(bool, geschlossen);
-    passwortGeben(passwort);
+    QObject bereich;
+    passwortGeben(&bereich, passwort);
     if (knopf) {
         QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
     } else {

@@ -11,10 +11,14 @@
 
 #include <functional>
 
-/** Calls @p antwort with the next modal dialog as soon as it is shown. */
-inline void modalBeantworten(std::function<void(QWidget *)> antwort)
+/**
+ * Calls @p antwort with the next modal dialog as soon as it is shown. The
+ * watch ends with @p bereich, so one that never fired cannot answer a later
+ * test's dialog.
+ */
+inline void modalBeantworten(QObject *bereich, std::function<void(QWidget *)> antwort)
 {
-    auto *pruefer = new QTimer;
+    auto *pruefer = new QTimer(bereich);
     pruefer->setInterval(1);
     QObject::connect(pruefer, &QTimer::timeout, pruefer, [pruefer, antwort] {
         QWidget *dialog = QApplication::activeModalWidget();

@@ -3,6 +3,7 @@
 #include "komponenten.h"
 #include "meldungen.h"
 #include "platform.h"
+#include "zahlen.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ private slots:
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
     void bitBtnGrauesBild();
+    void strToInt_data();
+    void strToInt();
 };
 
 void TstPlatform::standardFehlerText_data()
@@ -194,6 +197,63 @@ void TstPlatform::bitBtnGrauesBild()
     const QRgb punkt = grau.pixel(1, 1);
     QCOMPARE(qRed(punkt), qGreen(punkt));
     QCOMPARE(qGreen(punkt), qBlue(punkt));
+}
+
+void TstPlatform::strToInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("gueltig");
+    QTest::addColumn<int>("wert");
+    QTest::newRow("leading spaces") << " 10" << true << 10;
+    QTest::newRow("trailing space") << "10 " << false << 0;
+    QTest::newRow("dollar hex") << "$1E" << true << 30;
+    QTest::newRow("0x hex") << "0x1e" << true << 30;
+    QTest::newRow("0X hex") << "0X1E" << true << 30;
+    QTest::newRow("X hex") << "X1e" << true << 30;
+    QTest::newRow("x hex") << "x1e" << true << 30;
+    QTest::newRow("minus zero") << "-0" << true << 0;
+    QTest::newRow("plus") << "+5" << true << 5;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("one above the largest") << "2147483648" << false << 0;
+    QTest::newRow("one below the smallest") << "-2147483649" << false << 0;
+    QTest::newRow("hex all ones is -1") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("hex 80000000") << "$80000000" << true << int(-2147483647 - 1);
+    QTest::newRow("hex leading zeros") << "$000000001" << true << 1;
+    QTest::newRow("hex too large") << "$100000000" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("spaces only") << "   " << false << 0;
+    QTest::newRow("tab") << "\t5" << false << 0;
+    QTest::newRow("inner space") << "1 0" << false << 0;
+    QTest::newRow("sign before hex") << "-$5" << false << 0;
+    QTest::newRow("0x without digits") << "0x" << false << 0;
+    QTest::newRow("dollar alone") << "$" << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("double sign") << "--5" << false << 0;
+    QTest::newRow("space after sign") << "- 5" << false << 0;
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("hex letter after decimal") << "12a" << false << 0;
+    QTest::newRow("space before hex") << "  $ff" << true << 255;
+    QTest::newRow("space after hex prefix") << "$ ff" << false << 0;
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0665") << false << 0;
+    QTest::newRow("decimal overflow by much") << "99999999999999999999" << false << 0;
+}
+
+void TstPlatform::strToInt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, gueltig);
+    QFETCH(int, wert);
+    try {
+        const int ergebnis = StrToInt(text);
+        QVERIFY2(gueltig, qPrintable(QStringLiteral("accepted as %1").arg(ergebnis)));
+        QCOMPARE(ergebnis, wert);
+    } catch (const Fehler &f) {
+        QVERIFY2(!gueltig, qPrintable(f.Meldung()));
+        QCOMPARE(f.Meldung(), QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+        QCOMPARE(StandardFehlerText(f.Meldung()), f.Meldung() + QLatin1Char('.'));
+    }
 }
 
 QTEST_MAIN(TstPlatform)
