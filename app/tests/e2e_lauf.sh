@@ -168,6 +168,26 @@ passwort_tippen() {
 }
 
 if [ -n "$passwort_pruefen" ]; then
+    # Settings: the password, then the dialog; Enter confirms at once and saves.
+    vorher=$(md5sum < Einstell.DAT)
+    xdotool mousemove $((X + 284)) $((Y + 444)) click 1
+    passwort_tippen zollstock einstellungen-passwort
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Einstellungen$" | head -n 1) ||
+        fehler "no settings dialog"
+    eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/E_/')"
+    xdotool mousemove $((E_X + 200)) $((E_Y + 280))
+    sleep 0.3
+    aufnehmen einstellungen
+    xdotool key Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^Einstellungen$" > /dev/null || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name "^Einstellungen$" > /dev/null && fehler "the settings dialog stayed open"
+    [ "$(stat -c %s Einstell.DAT)" = 768 ] || fehler "the saved settings file is not 768 bytes"
+    [ "$(md5sum < Einstell.DAT)" = "$vorher" ] || fehler "saving unchanged settings changed the file"
+    echo "ok   the settings open with the password and save on Enter"
+
     xdotool mousemove $((X + 96)) $((Y + 444)) click 1
     passwort_tippen falsch passwort-falsch
     sleep 1
