@@ -45,6 +45,7 @@ public:
     {
     }
     void Meldung(platform::BoxArt, const QString &, const QString &) override {}
+    void WachHalten(bool) override {}
 };
 
 double quantil(std::vector<double> werte, double q)

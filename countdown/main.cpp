@@ -227,8 +227,11 @@ void TmainForm::BitBtn2Click()
 {
     HaltAktiv = false;
     m_imLauf = true;
+    // A projector that blanks in the middle of a run is the one thing a room must not see.
+    WachHalten(true);
     LaufVorbereitung();
     LaufArbeit();
+    WachHalten(false);
     WartendeEingaben();
     m_imLauf = false;
     AmpelReset();

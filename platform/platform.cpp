@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include "klang.h"
+#include "wach.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -58,8 +59,11 @@ public:
         box.exec();
     }
 
+    void WachHalten(bool wach) override { m_wach.setzen(wach); }
+
 private:
     Klang m_klang;
+    Wach m_wach;
 };
 
 Dienste *&aktuell()
@@ -116,6 +120,11 @@ void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const 
                    const char *verzeichnis, int anzeige)
 {
     dienste().ShellExecuteA(fenster, verb, datei, parameter, verzeichnis, anzeige);
+}
+
+void WachHalten(bool wach)
+{
+    dienste().WachHalten(wach);
 }
 
 void meldung(BoxArt art, const QString &titel, const QString &text)

@@ -79,6 +79,7 @@ struct Lauf
     QString nachHalt;     // right after the click handler returned
     QString nachReset;    // once the event loop has painted what was left pending
     bool startImmerAus = true;
+    bool wachGehalten = false;
 };
 
 Lauf laufen(TmainForm &form)
@@ -88,9 +89,11 @@ Lauf laufen(TmainForm &form)
     int gemeldet = 0;
     auto klaenge = [&] {
         QStringList neu;
-        for (; gemeldet < aufzeichner.aufrufe.size(); ++gemeldet)
-            if (!aufzeichner.aufrufe[gemeldet].startsWith(QLatin1String("Sleep")))
-                neu << klangKurz(aufzeichner.aufrufe[gemeldet]);
+        for (; gemeldet < aufzeichner.aufrufe.size(); ++gemeldet) {
+            const QString &aufruf = aufzeichner.aufrufe[gemeldet];
+            if (!aufruf.startsWith(QLatin1String("Sleep")) && !aufruf.startsWith(QLatin1String("Wach")))
+                neu << klangKurz(aufruf);
+        }
         ++gemeldet;
         return neu.isEmpty() ? QStringLiteral("0") : neu.join(QLatin1Char('+'));
     };
@@ -100,6 +103,10 @@ Lauf laufen(TmainForm &form)
         gemeldet = aufzeichner.aufrufe.size();
     };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    // The screen is kept awake from before the first count until after "Halt", once.
+    const QStringList &alle = aufzeichner.aufrufe;
+    lauf.wachGehalten = alle.count(QStringLiteral("Wach an")) == 1 && alle.count(QStringLiteral("Wach aus")) == 1 &&
+                        alle.first() == QLatin1String("Wach an") && alle.last() == QLatin1String("Wach aus");
     lauf.nachHalt = bildschirm(form) + QLatin1Char(' ') + klaenge();
     QCoreApplication::processEvents();
     lauf.nachReset = bildschirm(form);
@@ -275,6 +282,7 @@ void TstLauf::lauf()
     QCOMPARE(lauf.schritte, schritte);
     QCOMPARE(lauf.nachHalt, nachHalt);
     QVERIFY(lauf.startImmerAus);
+    QVERIFY(lauf.wachGehalten);
     QCOMPARE(lauf.nachReset, QStringLiteral("[Halt] r r--"));
     QVERIFY(HaltAktiv);
     QVERIFY(m_form->Timer1->Enabled());

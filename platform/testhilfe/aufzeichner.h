@@ -31,7 +31,7 @@ public:
     /** Called at each box, in place of showing it. */
     std::function<void(const AufgezeichneteBox &)> beiBox;
 
-    /** "Sleep 950", "Beep 0", "Wav signal1.wav 1", "Shell open ADDRESS 5", in order. */
+    /** "Sleep 950", "Beep 0", "Wav signal1.wav 1", "Shell open ADDRESS 5", "Wach an", in order. */
     QStringList aufrufe;
     QList<AufgezeichneteBox> boxen;
 
@@ -61,6 +61,8 @@ public:
         if (beiBox)
             beiBox(box);
     }
+
+    void WachHalten(bool wach) override { aufrufe << QStringLiteral("Wach %1").arg(wach ? "an" : "aus"); }
 
     /** The recorded calls that are pauses. */
     int pausen() const { return aufrufe.filter(QStringLiteral("Sleep ")).size(); }
