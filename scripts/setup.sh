@@ -18,9 +18,11 @@ esac
 
 cd "$(dirname "$0")/.."
 
-bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev libcrypt-dev"
+bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev libcrypt-dev
+    libxcb-screensaver0-dev"
 laufen="libqt6svg6 qt6-qpa-plugins libcanberra-pulse sound-theme-freedesktop fonts-liberation"
-pruefen="xvfb xauth x11-utils xdotool imagemagick"
+pruefen="xvfb xauth x11-utils xdotool imagemagick dbus pulseaudio pulseaudio-utils desktop-file-utils appstream
+    dpkg-dev file"
 
 pakete="$bauen $laufen"
 [ "$auftrag" = test ] && pakete="$pakete $pruefen"

@@ -19,42 +19,22 @@ baum=$(readlink -f "$4")
 rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
-arbeit=$(mktemp -d)
-xvfb_pid=
 app_pid=
-
 gesichert=
 
-aufraeumen() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+
+wiederherstellen() {
     if [ -n "$gesichert" ]; then
         if [ -e "$gesichert" ]; then mv -f "$gesichert" "$passwort_datei"; else rm -f "$passwort_datei"; fi
     fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$arbeit"
 }
-trap aufraeumen EXIT
+beim_ende wiederherstellen
+beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
-fehler() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+xvfb_starten "$ausgabe/xvfb.log"
 
-# Xvfb picks a free display itself: another X server may already be running.
-exec 3> "$arbeit/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$ausgabe/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$arbeit/display" ] && break
-    sleep 0.1
-done
-[ -s "$arbeit/display" ] || fehler "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$arbeit/display")
-
-# A short run from a settings file of the folder the program starts in:
-# preparation 3 s, its signals from 1; work 8 s, its signals from 3; minutes
-# and seconds; the WAV files.
 # The test's own password, in place of whatever the build tree had.
 passwort_pruefen=
 case "$(readlink -m "$passwort_datei")" in
@@ -70,21 +50,10 @@ case "$(readlink -m "$passwort_datei")" in
 esac
 
 cd "$arbeit"
-{
-    printf '\x03\x00\x01\x00\x03\x00\x08\x00\x02\x00\x01\x00\x02\x00'
-    for n in 1 2 3; do
-        printf '\x0bsignal%s.wav' "$n"
-        head -c 239 /dev/zero
-    done
-    head -c 1 /dev/zero
-} > Einstell.DAT
-[ "$(stat -c %s Einstell.DAT)" = 768 ] || fehler "settings file of the wrong size"
+einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x02\x00\x01\x00\x02\x00'
 "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
-
-fenster=$(timeout 20 xdotool search --sync --onlyvisible --name "Stoppfink" | head -n 1) || fehler "no window"
-eval "$(xdotool getwindowgeometry --shell "$fenster")" # X, Y of the client area
-sleep 0.5
+hauptfenster_finden
 
 nummer=0
 bild=

@@ -1,0 +1,81 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the end-to-end tests: a private X server, a private sound server,
+# and cleaning up after both. Source it; it sets `arbeit`, a temporary folder.
+
+arbeit=$(mktemp -d)
+aufraeumen_befehle=()
+
+aufraeumen() {
+    local i
+    for ((i = ${#aufraeumen_befehle[@]} - 1; i >= 0; i--)); do
+        eval "${aufraeumen_befehle[$i]}" || true
+    done
+    rm -rf "$arbeit"
+}
+trap aufraeumen EXIT
+
+beim_ende() {
+    aufraeumen_befehle+=("$1")
+}
+
+fehler() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a display it picks itself (another X server may be running)
+# and exports DISPLAY. $1: its log file.
+xvfb_starten() {
+    exec 3> "$arbeit/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$1" 2>&1 &
+    local pid=$!
+    exec 3>&-
+    beim_ende "kill $pid 2>/dev/null"
+    for _ in $(seq 100); do
+        [ -s "$arbeit/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$arbeit/display" ] || fehler "Xvfb did not start"
+    export DISPLAY=:$(head -n 1 "$arbeit/display")
+}
+
+# Starts a PulseAudio server of its own with a null sink "stille" and exports
+# PULSE_SERVER for the programs started after it. $1: its log file.
+pulse_starten() {
+    export XDG_RUNTIME_DIR="$arbeit/laufzeit"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no -F /dev/null \
+        --load="module-null-sink sink_name=stille" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$arbeit/pulse" > "$1" 2>&1 &
+    local pid=$!
+    beim_ende "kill $pid 2>/dev/null"
+    export PULSE_SERVER="unix:$arbeit/pulse"
+    for _ in $(seq 100); do
+        pactl info > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fehler "PulseAudio did not start"
+}
+
+# Writes a 768-byte settings file: $1 the file, $2 the seven numbers as hex
+# bytes (little-endian, 14 bytes), then the three default WAV names.
+einstellungen_schreiben() {
+    {
+        printf "$2"
+        for n in 1 2 3; do
+            printf '\x0bsignal%s.wav' "$n"
+            head -c 239 /dev/zero
+        done
+        head -c 1 /dev/zero
+    } > "$1"
+    [ "$(stat -c %s "$1")" = 768 ] || fehler "settings file of the wrong size"
+}
+
+# Waits for the visible main window and sets X and Y to its client area.
+hauptfenster_finden() {
+    local fenster
+    fenster=$(timeout 20 xdotool search --sync --onlyvisible --name "Stoppfink" | head -n 1) || fehler "no window"
+    eval "$(xdotool getwindowgeometry --shell "$fenster")"
+    sleep 0.5
+}

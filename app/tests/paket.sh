@@ -1,0 +1,39 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The Debian package made by CPack from this build tree holds the installed
+# files and names the dependencies that no library link shows.
+#
+# usage: paket.sh BUILD-TREE OUTPUT-FOLDER
+set -euo pipefail
+
+baum=$(readlink -f "$1")
+ausgabe=$2
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+
+(cd "$arbeit" && cpack -G DEB --config "$baum/CPackConfig.cmake" -B "$ausgabe" > "$ausgabe/cpack.log" 2>&1) ||
+    fehler "cpack failed: $(tail -n 5 "$ausgabe/cpack.log")"
+paket=$(ls "$ausgabe"/stoppfink_*.deb)
+dpkg-deb -c "$paket" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort > "$ausgabe/inhalt.txt"
+id=org.example.Stoppfink
+for datei in /usr/bin/stoppfink /usr/bin/stoppfink-passwort /usr/share/stoppfink/sounds/signal1.wav \
+    /usr/share/stoppfink/sounds/signal2.wav /usr/share/stoppfink/sounds/signal3.wav \
+    "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml" \
+    "/usr/share/icons/hicolor/scalable/apps/$id.svg" "/usr/share/icons/hicolor/32x32/apps/$id.png" \
+    /usr/share/man/man1/stoppfink.1 /usr/share/man/man1/stoppfink-passwort.1; do
+    grep -qx "$datei" "$ausgabe/inhalt.txt" || fehler "the package lacks $datei"
+done
+echo "ok   the package holds the installed files"
+
+abhaengig=$(dpkg-deb -f "$paket" Depends)
+echo "Depends: $abhaengig"
+for paket_name in libqt6widgets6 libcanberra0 fonts-liberation sound-theme-freedesktop libcanberra-pulse \
+    libqt6svg6 qt6-qpa-plugins; do
+    echo "$abhaengig" | grep -q "$paket_name" || fehler "the package does not depend on $paket_name"
+done
+echo "ok   the package names its dependencies"
