@@ -91,9 +91,11 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     farben.setColor(QPalette::WindowText, alsQColor(clBlue));
     Label1->setPalette(farben);
 
-    setWindowIcon(QIcon(QStringLiteral(":/bilder/stoppfink.svg")));
-    BitBtn2->setGlyph(QIcon(QStringLiteral(":/bilder/start.svg")).pixmap(20, 20));
-    BitBtn1->setGlyph(QIcon(QStringLiteral(":/bilder/beenden.svg")).pixmap(16, 16));
+    QIcon symbol(Bild(QStringLiteral("stoppfink")));
+    symbol.addPixmap(Bild(QStringLiteral("stoppfink"), 2.0));
+    setWindowIcon(symbol);
+    BitBtn2->setGlyph(Bild(QStringLiteral("start"), devicePixelRatioF()));
+    BitBtn1->setGlyph(Bild(QStringLiteral("beenden"), devicePixelRatioF()));
     move(192, 107);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });

@@ -5,6 +5,7 @@
 #include "passwortdatei.h"
 
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QValidator>
 
 TPasswortForm *PasswortForm = nullptr;
@@ -20,6 +21,19 @@ public:
     {
         text = text.toLower();
         return Acceptable;
+    }
+};
+
+/** Shows "*" for every character of a password, as the users know it. */
+class SternStil : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hinweis, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *rueckgabe) const override
+    {
+        if (hinweis == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hinweis, option, widget, rueckgabe);
     }
 };
 
@@ -41,8 +55,9 @@ TPasswortForm::TPasswortForm(QWidget *parent) : QDialog(parent)
         s.widget->setFont(schrift);
     }
     Edit1->setValidator(new KleinValidator(Edit1));
-    // One star per character, as the users know it.
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    auto *stil = new SternStil;
+    stil->setParent(Edit1);
+    Edit1->setStyle(stil);
     BitBtn1->setDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::Abfangen([this] { BitBtn1Click(); }); });
     Edit1->installEventFilter(this);

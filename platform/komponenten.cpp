@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -211,6 +212,17 @@ void SchriftenEinrichten()
 {
     // The classic dialog font; Liberation Sans has its metrics ("Arial" finds it through fontconfig).
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QPixmap Bild(const QString &name, qreal pixelVerhaeltnis)
+{
+    const bool doppelt = pixelVerhaeltnis > 1.0;
+    QImageReader leser(QStringLiteral(":/bilder/%1%2.png").arg(name, doppelt ? QStringLiteral("@2x") : QString()),
+                       "png");
+    leser.setAutoDetectImageFormat(false);
+    QPixmap bild = QPixmap::fromImage(leser.read());
+    bild.setDevicePixelRatio(doppelt ? 2.0 : 1.0);
+    return bild;
 }
 
 QPixmap grauesBild(const QPixmap &bild)

@@ -135,6 +135,13 @@ private:
 /** Maps the font names the windows use onto the fonts installed here. */
 void SchriftenEinrichten();
 
+/**
+ * A picture of the program's resources by name ("start" for :/bilder/start.png),
+ * the double-size one on a high-resolution screen. Read as PNG directly:
+ * letting Qt guess the format loads every image plug-in it has.
+ */
+QPixmap Bild(const QString &name, qreal pixelVerhaeltnis = 1.0);
+
 /** A gray copy of a picture for a disabled control. */
 QPixmap grauesBild(const QPixmap &bild);
 

@@ -7,7 +7,6 @@
 #include "zahlen.h"
 
 #include <QFile>
-#include <QIcon>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QtEndian>
@@ -172,8 +171,8 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(pa
     // Labels take the size of their text, at the places the form gives.
     for (QLabel *beschriftung : findChildren<QLabel *>())
         beschriftung->adjustSize();
-    BitBtn1->setGlyph(QIcon(QStringLiteral(":/bilder/beenden-speichern.svg")).pixmap(16, 16));
-    BitBtn2->setGlyph(QIcon(QStringLiteral(":/bilder/abbrechen.svg")).pixmap(16, 16));
+    BitBtn1->setGlyph(platform::Bild(QStringLiteral("beenden-speichern"), devicePixelRatioF()));
+    BitBtn2->setGlyph(platform::Bild(QStringLiteral("abbrechen"), devicePixelRatioF()));
 
     // Tab order: Beenden, Abbrechen, the two groups, defaults, then the fields of each phase.
     QList<QWidget *> reihe{BitBtn1, BitBtn2};

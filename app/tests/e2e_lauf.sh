@@ -130,6 +130,8 @@ passwort_tippen() {
         fehler "no password dialog"
     eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D_/')"
     xdotool mousemove $((D_X + 60)) $((D_Y + 60))
+    # No window manager here: give the dialog the keyboard explicitly.
+    xdotool windowfocus --sync "$dialog"
     sleep 0.3
     aufnehmen "$2"
     xdotool type --delay 20 "$1"
@@ -145,6 +147,7 @@ if [ -n "$passwort_pruefen" ]; then
         fehler "no settings dialog"
     eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/E_/')"
     xdotool mousemove $((E_X + 200)) $((E_Y + 280))
+    xdotool windowfocus --sync "$dialog"
     sleep 0.3
     aufnehmen einstellungen
     xdotool key Return

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Runs after runs with the real window, the pauses recorded instead of slept,
+// and reports the resident memory after the first runs and after the last: a
+// program that keeps what a run allocates grows between the two.
+//
+// usage: bench_soak [RUNS]     prints "rss-after-10-kB rss-after-last-kB"
+
+#include "EinstellDialog.h"
+#include "komponenten.h"
+#include "main.h"
+#include "platform.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class Ohne : public platform::Dienste
+{
+public:
+    void Sleep(platform::DWORD) override {}
+    void MessageBeep(platform::UINT typ) override { platform::echteDienste().MessageBeep(typ); }
+    void sndPlaySoundA(const QByteArray &name, platform::UINT flags) override
+    {
+        platform::echteDienste().sndPlaySoundA(name, flags);
+    }
+    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
+                       int) override
+    {
+    }
+    void Meldung(platform::BoxArt, const QString &, const QString &) override {}
+    void WachHalten(bool wach) override { platform::echteDienste().WachHalten(wach); }
+};
+
+long rssKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string zeile; std::getline(status, zeile);)
+        if (zeile.rfind("VmRSS:", 0) == 0)
+            return std::strtol(zeile.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication anwendung(argc, argv);
+    platform::SchriftenEinrichten();
+    const int laeufe = argc > 1 ? std::max(11, atoi(argv[1])) : 200;
+    StandardWerte();
+    TmainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    Ohne ohne;
+    platform::setzeDienste(&ohne);
+    long nach10 = 0;
+    for (int i = 1; i <= laeufe; ++i) {
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (i == 10)
+            nach10 = rssKb();
+    }
+    platform::setzeDienste(nullptr);
+    std::printf("%ld %ld\n", nach10, rssKb());
+    return 0;
+}

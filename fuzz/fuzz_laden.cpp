@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The settings loader fed any bytes as the settings file: it must not crash,
+// must read nothing beyond the record, and the record must equal the file's
+// first 768 bytes (or the file over the defaults, when it is shorter).
+
+#include "EinstellDialog.h"
+#include "meldungen.h"
+#include "platform.h"
+
+#include <QByteArray>
+#include <QDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+/** Boxes and sounds go nowhere; the loader shows none for a readable file. */
+class Still : public platform::Dienste
+{
+public:
+    int boxen = 0;
+    void Sleep(platform::DWORD) override {}
+    void MessageBeep(platform::UINT) override {}
+    void sndPlaySoundA(const QByteArray &, platform::UINT) override {}
+    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
+                       int) override
+    {
+    }
+    void Meldung(platform::BoxArt, const QString &, const QString &) override { ++boxen; }
+    void WachHalten(bool) override {}
+};
+
+QByteArray &ordner()
+{
+    static QByteArray pfad = [] {
+        char vorlage[] = "/tmp/fuzz-laden-XXXXXX";
+        const char *o = mkdtemp(vorlage);
+        if (!o)
+            std::abort();
+        return QByteArray(o);
+    }();
+    return pfad;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
+{
+    static Still still;
+    platform::setzeDienste(&still);
+    EinstellPfad = QString::fromLocal8Bit(ordner()) + QLatin1Char('/');
+    EinstellDatei = QStringLiteral("Einstell.DAT");
+    const QByteArray datei = ordner() + "/Einstell.DAT";
+    std::FILE *f = std::fopen(datei.constData(), "wb");
+    if (!f || std::fwrite(daten, 1, groesse, f) != groesse || std::fclose(f) != 0)
+        std::abort();
+
+    Einstellungen = TEinstellDaten();
+    StandardWerte();
+    QByteArray erwartet = alsBytes(Einstellungen);
+    std::memcpy(erwartet.data(), daten, std::min<std::size_t>(groesse, kDateiGroesse));
+
+    bool lesefehler = false;
+    try {
+        EinstellungenLaden();
+    } catch (const platform::Fehler &f) {
+        lesefehler = f.Meldung() == QLatin1String(platform::LeseFehlerText);
+        if (!lesefehler)
+            std::abort();
+    }
+    if (lesefehler != (groesse < std::size_t(kDateiGroesse)) || still.boxen != 0)
+        std::abort();
+    if (alsBytes(Einstellungen) != erwartet)
+        std::abort();
+    // Every name reads as at most 250 characters, whatever its length byte says.
+    for (const TKurzText *text : {&Einstellungen.WavSignal1, &Einstellungen.WavSignal2, &Einstellungen.WavSignal3})
+        if (text->Text().size() > TKurzText::Kapazitaet)
+            std::abort();
+    return 0;
+}
