@@ -74,14 +74,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Each 20 ms frame gets a class: '-' quiet, '1' '2' '3' a signal, 'X' other sound.
     const std::size_t proRahmen = std::size_t(rate * 0.02);
     const std::size_t schritt = std::size_t(kanaele) * 2;
+    std::string klassen;
     std::vector<double> rahmen;
-    char vorher = '-';
-    int gleich = 0;
-    double beginn = 0;
-    bool gemeldet = false;
-    for (std::size_t pos = daten, n = 0; pos + schritt <= ende; pos += schritt, ++n) {
+    for (std::size_t pos = daten; pos + schritt <= ende; pos += schritt) {
         rahmen.push_back(static_cast<std::int16_t>(le(d, pos, 2)) / 32768.0);
         if (rahmen.size() < proRahmen)
             continue;
@@ -98,18 +96,27 @@ int main(int argc, char **argv)
             // A pure tone puts about half its energy into its Goertzel bin.
             art = beste < 0.15 * energie ? 'X' : beste == p1 ? '1' : beste == p2 ? '2' : '3';
         }
-        if (art != vorher) {
-            vorher = art;
-            gleich = 0;
-            gemeldet = false;
-            beginn = double(n + 1 - proRahmen) / rate;
-        }
-        // Two frames in a row make a sound; its start is that of the first.
-        if (art != '-' && ++gleich >= 2 && !gemeldet) {
-            std::printf("%.3f %s\n", beginn, art == 'X' ? "X" : (std::string("S") + art).c_str());
-            gemeldet = true;
-        }
+        klassen += art;
         rahmen.clear();
+    }
+
+    // A sound is a run of at least two frames of one class; runs of the same
+    // class less than 100 ms apart (a frame where "Los" changes its pitch,
+    // say) are one sound.
+    char letzte = 0;
+    std::size_t letztesEnde = 0;
+    for (std::size_t i = 0; i < klassen.size();) {
+        std::size_t j = i;
+        while (j < klassen.size() && klassen[j] == klassen[i])
+            ++j;
+        const char art = klassen[i];
+        if (art != '-' && j - i >= 2) {
+            if (art != letzte || i - letztesEnde > 5)
+                std::printf("%.3f %s\n", double(i) * 0.02, art == 'X' ? "X" : (std::string("S") + art).c_str());
+            letzte = art;
+            letztesEnde = j;
+        }
+        i = j;
     }
     return 0;
 }

@@ -91,14 +91,13 @@ private slots:
     void arbeitsordnerMitTrenner();
 
 private:
-    QTemporaryDir *m_ordner = nullptr;
+    std::unique_ptr<QTemporaryDir> m_ordner;
     QString m_datei;
 };
 
 void TstEinstellDatei::init()
 {
-    delete m_ordner;
-    m_ordner = new QTemporaryDir;
+    m_ordner = std::make_unique<QTemporaryDir>();
     QVERIFY(m_ordner->isValid());
     EinstellPfad = m_ordner->path() + QLatin1Char('/');
     EinstellDatei = QStringLiteral("Einstell.DAT");
