@@ -22,7 +22,7 @@ bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev lib
     libxcb-screensaver0-dev"
 laufen="qt6-qpa-plugins libcanberra-pulse sound-theme-freedesktop fonts-liberation"
 pruefen="xvfb xauth x11-utils xdotool imagemagick dbus pulseaudio pulseaudio-utils desktop-file-utils appstream
-    dpkg-dev file"
+    dpkg-dev file clang libclang-rt-14-dev"
 
 pakete="$bauen $laufen"
 [ "$auftrag" = test ] && pakete="$pakete $pruefen"
@@ -46,5 +46,26 @@ if [ "$auftrag" = run ]; then
     fi
     exec ./build/stoppfink
 fi
-cd build
-exec ctest --output-on-failure -j2
+(cd build && ctest --output-on-failure -j2)
+
+# The two ways outside input enters, fuzzed for a bounded time from the seed
+# corpus (copied, so the checkout stays as it is).
+cmake --preset fuzz
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_laden fuzz_zahl
+for ziel in laden zahl; do
+    korpus=$(mktemp -d)
+    cp fuzz/korpus/"$ziel"/* "$korpus"/
+    if ! build-fuzz/fuzz/fuzz_"$ziel" -max_total_time=20 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+        "$korpus" > build-fuzz/fuzz_"$ziel".log 2>&1; then
+        tail -n 40 build-fuzz/fuzz_"$ziel".log
+        echo "fuzz_$ziel found a fault; the input is in build-fuzz/" >&2
+        exit 1
+    fi
+    tail -n 6 build-fuzz/fuzz_"$ziel".log
+    rm -rf "$korpus"
+done
+
+# Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build build-asan -j"$(nproc)"
+exec ctest --preset asan
