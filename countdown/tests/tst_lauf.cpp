@@ -128,6 +128,8 @@ private slots:
     void layout_data();
     void layout();
     void startzustand();
+    void enterAufStartStartetEinenLauf_data();
+    void enterAufStartStartetEinenLauf();
     void tastenImLaufZeigenDieWarnung();
     void tickImLaufFolgtDemLauf();
     void resetTimerLeertUndVersteckt();
@@ -348,6 +350,25 @@ void TstLauf::startzustand()
             reihe << w;
     const QList<QWidget *> erwartet{m_form->Edit1, m_form->BitBtn1, m_form->BitBtn2, m_form->BitBtn3, m_form->Edit2};
     QCOMPARE(reihe, erwartet);
+}
+
+void TstLauf::enterAufStartStartetEinenLauf_data()
+{
+    QTest::addColumn<int>("taste");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TstLauf::enterAufStartStartetEinenLauf()
+{
+    QFETCH(int, taste);
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    Aufzeichner aufzeichner;
+    QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
+    QTest::keyClick(m_form->BitBtn2, Qt::Key(taste));
+    QCOMPARE(aufzeichner.pausen(), 2);
+    QVERIFY(HaltAktiv);
 }
 
 void TstLauf::tastenImLaufZeigenDieWarnung()

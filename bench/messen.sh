@@ -1,0 +1,42 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Start-up time and peak memory of stoppfink against the minimal Qt window,
+# both under a private Xvfb: the time from starting the program until its
+# window is mapped (median of RUNS starts each, taken in turns), the peak
+# resident memory after a second of idling, and stoppfink's peak after a run.
+#
+# usage: bench/messen.sh BUILD-TREE [RUNS]
+set -euo pipefail
+
+baum=$(readlink -f "$1")
+runden=${2:-9}
+# shellcheck source=../app/tests/e2e_gemeinsam.sh
+. "$(dirname "$0")/../app/tests/e2e_gemeinsam.sh"
+xvfb_starten "$arbeit/xvfb.log"
+cd "$arbeit"
+
+median() { sort -n | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }'; }
+
+for _ in $(seq "$runden"); do
+    "$baum/bench/bench_fensterzeit" "$baum/bench/bench_leerfenster" 2> /dev/null >> leer.txt
+    "$baum/bench/bench_fensterzeit" "$baum/stoppfink" 2> /dev/null >> stoppfink.txt
+done
+leer_ms=$(cut -d' ' -f1 leer.txt | median)
+leer_kb=$(cut -d' ' -f2 leer.txt | median)
+sf_ms=$(cut -d' ' -f1 stoppfink.txt | median)
+sf_kb=$(cut -d' ' -f2 stoppfink.txt | median)
+
+# A run of 3 + 3 s from a settings file, then the peak.
+einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x01\x00\x03\x00\x02\x00\x01\x00\x02\x00'
+"$baum/stoppfink" 2> /dev/null &
+pid=$!
+beim_ende "kill $pid 2>/dev/null"
+hauptfenster_finden
+xdotool mousemove $((X + 692)) $((Y + 448)) click 1
+sleep 7
+lauf_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+
+echo "start-up, median of $runden: minimal window $leer_ms ms, stoppfink $sf_ms ms, ratio $(echo "$sf_ms $leer_ms" | awk '{ printf "%.2f", $1 / $2 }')"
+echo "peak memory idle: minimal window $leer_kb kB, stoppfink $sf_kb kB, ratio $(echo "$sf_kb $leer_kb" | awk '{ printf "%.2f", $1 / $2 }')"
+echo "peak memory after a run: stoppfink $lauf_kb kB, ratio $(echo "$lauf_kb $leer_kb" | awk '{ printf "%.2f", $1 / $2 }')"
