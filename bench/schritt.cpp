@@ -10,6 +10,7 @@
 #include "EinstellDialog.h"
 #include "main.h"
 #include "komponenten.h"
+#include "ohnepausen.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@
 
 namespace {
 
-/** Real sounds and shell, pauses only measured. */
-class Messung : public platform::Dienste
+/** The real services; the pauses only measured. */
+class Messung : public OhnePausen
 {
 public:
     std::vector<double> schritte; // ms between two pauses
@@ -35,17 +36,6 @@ public:
             schritte.push_back(uhr.nsecsElapsed() / 1e6);
         uhr.restart();
     }
-    void MessageBeep(platform::UINT typ) override { platform::echteDienste().MessageBeep(typ); }
-    void sndPlaySoundA(const QByteArray &name, platform::UINT flags) override
-    {
-        platform::echteDienste().sndPlaySoundA(name, flags);
-    }
-    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
-                       int) override
-    {
-    }
-    void Meldung(platform::BoxArt, const QString &, const QString &) override {}
-    void WachHalten(bool) override {}
 };
 
 double quantil(std::vector<double> werte, double q)

@@ -9,6 +9,7 @@
 #include "EinstellDialog.h"
 #include "komponenten.h"
 #include "main.h"
+#include "ohnepausen.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -19,23 +20,6 @@
 #include <string>
 
 namespace {
-
-class Ohne : public platform::Dienste
-{
-public:
-    void Sleep(platform::DWORD) override {}
-    void MessageBeep(platform::UINT typ) override { platform::echteDienste().MessageBeep(typ); }
-    void sndPlaySoundA(const QByteArray &name, platform::UINT flags) override
-    {
-        platform::echteDienste().sndPlaySoundA(name, flags);
-    }
-    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
-                       int) override
-    {
-    }
-    void Meldung(platform::BoxArt, const QString &, const QString &) override {}
-    void WachHalten(bool wach) override { platform::echteDienste().WachHalten(wach); }
-};
 
 long rssKb()
 {
@@ -58,7 +42,7 @@ int main(int argc, char **argv)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    Ohne ohne;
+    OhnePausen ohne;
     platform::setzeDienste(&ohne);
     long nach10 = 0;
     for (int i = 1; i <= laeufe; ++i) {

@@ -27,12 +27,6 @@ DWORD pauseNach(int i, int signalAb)
     return i > signalAb + 1 ? kPause : kSignalPause;
 }
 
-struct Schrift
-{
-    QWidget *widget;
-    int pixel;
-};
-
 void signal(const TKurzText &wav)
 {
     switch (Einstellungen.Tonsignal) {
@@ -69,14 +63,7 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    const Schrift schriften[] = {
-        {this, 11}, {Edit1, 327}, {BitBtn2, 24}, {BitBtn1, 11}, {BitBtn3, 11}, {Edit2, 16}, {Label1, 13},
-    };
-    for (const Schrift &s : schriften) {
-        QFont schrift = s.widget->font();
-        schrift.setPixelSize(s.pixel);
-        s.widget->setFont(schrift);
-    }
+    PixelHoehen({{this, 11}, {Edit1, 327}, {BitBtn2, 24}, {BitBtn1, 11}, {BitBtn3, 11}, {Edit2, 16}, {Label1, 13}});
     QPalette farben = palette();
     farben.setColor(QPalette::WindowText, alsQColor(clBlack));
     setPalette(farben);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "passwort.h"
 
+#include "komponenten.h"
 #include "meldungen.h"
 #include "passwortdatei.h"
 
@@ -37,23 +38,12 @@ public:
     }
 };
 
-struct Schrift
-{
-    QWidget *widget;
-    int pixel;
-};
-
 } // namespace
 
 TPasswortForm::TPasswortForm(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
-    const Schrift schriften[] = {{this, 11}, {Label1, 13}, {Edit1, 16}, {BitBtn1, 11}};
-    for (const Schrift &s : schriften) {
-        QFont schrift = s.widget->font();
-        schrift.setPixelSize(s.pixel);
-        s.widget->setFont(schrift);
-    }
+    platform::PixelHoehen({{this, 11}, {Label1, 13}, {Edit1, 16}, {BitBtn1, 11}});
     Edit1->setValidator(new KleinValidator(Edit1));
     auto *stil = new SternStil;
     stil->setParent(Edit1);

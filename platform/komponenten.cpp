@@ -208,6 +208,16 @@ void TRadioGroup::anordnen()
         m_knoepfe[i]->setGeometry((i / proSpalte) * breite + 8, (i % proSpalte) * hoehe + oben, breite, hoehe);
 }
 
+void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
+{
+    // Layouts give fonts by pixel height; a form description can only hold points.
+    for (const auto &[widget, pixel] : hoehen) {
+        QFont schrift = widget->font();
+        schrift.setPixelSize(pixel);
+        widget->setFont(schrift);
+    }
+}
+
 void SchriftenEinrichten()
 {
     // The classic dialog font; Liberation Sans has its metrics ("Arial" finds it through fontconfig).

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <initializer_list>
+#include <utility>
+
 class QButtonGroup;
 class QRadioButton;
 
@@ -131,6 +134,9 @@ private:
     QButtonGroup *m_gruppe;
     QList<QRadioButton *> m_knoepfe;
 };
+
+/** Font heights in pixels, as the window layouts give them: {widget, pixels}. */
+void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);
 
 /** Maps the font names the windows use onto the fonts installed here. */
 void SchriftenEinrichten();

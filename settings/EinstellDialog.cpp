@@ -158,16 +158,7 @@ void EinstellungenSpeichern()
 TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(parent)
 {
     setupUi(this);
-    QFont schrift = font();
-    schrift.setPixelSize(11);
-    setFont(schrift);
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (w->testAttribute(Qt::WA_SetFont)) {
-            QFont eigene = w->font();
-            eigene.setPixelSize(11);
-            w->setFont(eigene);
-        }
-    }
+    platform::PixelHoehen({{this, 11}, {BitBtn1, 11}});
     // Labels take the size of their text, at the places the form gives.
     for (QLabel *beschriftung : findChildren<QLabel *>())
         beschriftung->adjustSize();

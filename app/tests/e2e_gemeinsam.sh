@@ -72,10 +72,26 @@ einstellungen_schreiben() {
     [ "$(stat -c %s "$1")" = 768 ] || fehler "settings file of the wrong size"
 }
 
+# Prints the id of a visible window whose name matches $1, waiting up to $2
+# seconds; fails when none comes. Polls itself: a search that walks the window
+# tree while another window goes away can fail or miss the new one.
+fenster_warten() {
+    local ende=$((SECONDS + $2)) fenster
+    while :; do
+        fenster=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1) || true
+        [ -n "$fenster" ] && {
+            echo "$fenster"
+            return 0
+        }
+        [ $SECONDS -ge $ende ] && return 1
+        sleep 0.2
+    done
+}
+
 # Waits for the visible main window and sets X and Y to its client area.
 hauptfenster_finden() {
     local fenster
-    fenster=$(timeout 20 xdotool search --sync --onlyvisible --name "Stoppfink" | head -n 1) || fehler "no window"
+    fenster=$(fenster_warten "Stoppfink" 20) || fehler "no window"
     eval "$(xdotool getwindowgeometry --shell "$fenster")"
     sleep 0.5
 }

@@ -126,15 +126,15 @@ kill -0 "$app_pid" || fehler "the program ended"
 # Types into the password dialog once it is up, with the pointer over it.
 passwort_tippen() {
     local dialog
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "Passwort-Eingabe" | head -n 1) ||
-        fehler "no password dialog"
+    dialog=$(fenster_warten "Passwort-Eingabe" 10) || fehler "no password dialog"
     eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D_/')"
     xdotool mousemove $((D_X + 60)) $((D_Y + 60))
     # No window manager here: give the dialog the keyboard explicitly.
     xdotool windowfocus --sync "$dialog"
     sleep 0.3
-    aufnehmen "$2"
     xdotool type --delay 20 "$1"
+    sleep 0.2
+    aufnehmen "$2"
     xdotool key Return
 }
 
@@ -143,8 +143,10 @@ if [ -n "$passwort_pruefen" ]; then
     vorher=$(md5sum < Einstell.DAT)
     xdotool mousemove $((X + 284)) $((Y + 444)) click 1
     passwort_tippen zollstock einstellungen-passwort
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Einstellungen$" | head -n 1) ||
+    dialog=$(fenster_warten "^Einstellungen$" 10) || {
+        aufnehmen ohne-einstellungen
         fehler "no settings dialog"
+    }
     eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/E_/')"
     xdotool mousemove $((E_X + 200)) $((E_Y + 280))
     xdotool windowfocus --sync "$dialog"
