@@ -220,10 +220,6 @@ void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
 
 void SchriftenEinrichten()
 {
-    // Qt rasterises glyphs above 64 px anew at every paint; the display's
-    // 327 px digits would cost a run step over half a millisecond each time.
-    // Kept in Qt's glyph cache they are alpha masks, drawn in any colour.
-    qputenv("QT_MAX_CACHED_GLYPH_SIZE", "400");
     // The classic dialog font; Liberation Sans has its metrics ("Arial" finds it through fontconfig).
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }

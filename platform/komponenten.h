@@ -138,10 +138,7 @@ private:
 /** Font heights in pixels, as the window layouts give them: {widget, pixels}. */
 void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);
 
-/**
- * Maps the font names the windows use onto the fonts installed here, and lets
- * Qt cache glyphs as large as the display's. Call before anything is painted.
- */
+/** Maps the font names the windows use onto the fonts installed here. */
 void SchriftenEinrichten();
 
 /**
