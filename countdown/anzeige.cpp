@@ -21,7 +21,13 @@ void TAnzeige::changeEvent(QEvent *event)
 
 const TAnzeige::Glyphe &TAnzeige::glyphe(QChar zeichen, QRgb farbe)
 {
-    const quint64 schluessel = (quint64(farbe) << 16) | zeichen.unicode();
+    // One colour at a time: a run changes it only a few times, and glyphs of
+    // this size in every colour would hold megabytes.
+    if (farbe != m_farbe) {
+        m_glyphen.clear();
+        m_farbe = farbe;
+    }
+    const char16_t schluessel = zeichen.unicode();
     auto it = m_glyphen.find(schluessel);
     if (it != m_glyphen.end())
         return *it;

@@ -7,8 +7,9 @@
 
 /**
  * The countdown display: a read-only line edit whose text is painted from a
- * cache of single glyphs. Qt rasterises glyphs of this size anew at every
- * paint; the cache makes a count's repaint cost a few pixmap copies.
+ * cache of single glyphs in the current colour. Qt rasterises glyphs of this
+ * size anew at every paint; the cache makes a count's repaint cost a few
+ * pixmap copies.
  */
 class TAnzeige : public QLineEdit
 {
@@ -28,5 +29,6 @@ private:
     };
     const Glyphe &glyphe(QChar zeichen, QRgb farbe);
 
-    QHash<quint64, Glyphe> m_glyphen;
+    QHash<char16_t, Glyphe> m_glyphen;
+    QRgb m_farbe = 0;
 };
