@@ -125,6 +125,8 @@ private slots:
     void zahlText();
     void lauf_data();
     void lauf();
+    void anzeigeWieEinTextfeld_data();
+    void anzeigeWieEinTextfeld();
     void layout_data();
     void layout();
     void startzustand();
@@ -290,6 +292,51 @@ void TstLauf::lauf()
     QVERIFY(m_form->Timer1->Enabled());
     QVERIFY(m_form->BitBtn2->isEnabled());
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
+}
+
+void TstLauf::anzeigeWieEinTextfeld_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("farbe");
+    QTest::newRow("minutes, yellow") << "0:10" << uint(clYellow);
+    QTest::newRow("seconds, green") << "   42" << uint(clGreen);
+    QTest::newRow("Halt, red") << "Halt" << uint(clRed);
+    QTest::newRow("Los after yellow digits") << "Los" << uint(clGreen);
+}
+
+void TstLauf::anzeigeWieEinTextfeld()
+{
+    // The display paints its glyphs from a cache; it must look like the text
+    // field Qt would paint, glyph for glyph and in place.
+    QFETCH(QString, text);
+    QFETCH(uint, farbe);
+    QLineEdit vergleich(m_form);
+    vergleich.setGeometry(m_form->Edit1->geometry());
+    vergleich.setFont(m_form->Edit1->font());
+    vergleich.setReadOnly(true);
+    for (QLineEdit *feld : {static_cast<QLineEdit *>(m_form->Edit1), &vergleich}) {
+        QPalette farben = feld->palette();
+        farben.setColor(QPalette::Base, alsQColor(clSilver));
+        farben.setColor(QPalette::Text, alsQColor(farbe));
+        feld->setPalette(farben);
+        feld->setText(text);
+        feld->setCursorPosition(0);
+    }
+    const QImage ist = m_form->Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage soll = vergleich.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(ist.size(), soll.size());
+    int anders = 0;
+    int tinte = 0;
+    for (int y = 0; y < ist.height(); ++y) {
+        for (int x = 0; x < ist.width(); ++x) {
+            const QRgb a = ist.pixel(x, y), b = soll.pixel(x, y);
+            tinte += (b & 0xFFFFFF) == (alsRgb(farbe) & 0xFFFFFF);
+            anders += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96;
+        }
+    }
+    QVERIFY(tinte > 5000);
+    // Only antialiased edges may differ.
+    QVERIFY2(anders < tinte / 20, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(anders).arg(tinte)));
 }
 
 void TstLauf::layout_data()
