@@ -116,13 +116,18 @@ void EinstellungenLaden()
 {
     if (EinstellPfad.isEmpty())
         EinstellPfadSetzen();
-    const QString name = EinstellPfad + EinstellDatei;
+    const QString kannNicht = QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!");
     // Without a working directory there is no file to read: say so, keep the defaults.
-    if (!EinstellPfad.isEmpty() && !platform::Datei::existiert(name))
+    if (EinstellPfad.isEmpty()) {
+        platform::FehlerBox(kannNicht);
+        return;
+    }
+    const QString name = EinstellPfad + EinstellDatei;
+    if (!platform::Datei::existiert(name))
         return;
     platform::Datei datei(name, platform::Datei::Art::Lesen);
-    if (EinstellPfad.isEmpty() || !datei.offen()) {
-        platform::FehlerBox(QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
+    if (!datei.offen()) {
+        platform::FehlerBox(kannNicht);
         return;
     }
     const QByteArray bild = datei.lesen(kDateiGroesse);
