@@ -130,11 +130,13 @@ QString PasswortSetzen(const QString &passwort, const QString &datei)
     QByteArray vorlage = QFile::encodeName(ordner + QStringLiteral("/.passwort-XXXXXX"));
     const int fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
     if (fd < 0)
-        return QStringLiteral("In %1 kann nicht geschrieben werden: %2").arg(ordner, QString::fromLocal8Bit(strerror(errno)));
+        return QStringLiteral("In %1 kann nicht geschrieben werden: %2")
+            .arg(ordner, QString::fromLocal8Bit(strerror(errno)));
     const QByteArray zeile = hash + '\n';
     bool ok = ::fchmod(fd, 0644) == 0;
     for (qsizetype geschrieben = 0; ok && geschrieben < zeile.size();) {
-        const ssize_t n = ::write(fd, zeile.constData() + geschrieben, static_cast<size_t>(zeile.size() - geschrieben));
+        const ssize_t n =
+            ::write(fd, zeile.constData() + geschrieben, static_cast<size_t>(zeile.size() - geschrieben));
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;

@@ -47,7 +47,8 @@ void Wach::setzen(bool wach)
 {
     if (!wach) {
         if (m_weg == Weg::DBus) {
-            QDBusMessage aufruf = QDBusMessage::createMethodCall(kDienst, kPfad, kDienst, QStringLiteral("UnInhibit"));
+            QDBusMessage aufruf =
+                QDBusMessage::createMethodCall(kDienst, kPfad, kDienst, QStringLiteral("UnInhibit"));
             aufruf << m_cookie;
             QDBusConnection::sessionBus().call(aufruf, QDBus::Block, kDBusFrist);
         } else if (m_weg == Weg::X11) {
@@ -60,7 +61,8 @@ void Wach::setzen(bool wach)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        QDBusMessage aufruf = QDBusMessage::createMethodCall(kDienst, kPfad, kDienst, QStringLiteral("Inhibit"));
+        QDBusMessage aufruf =
+            QDBusMessage::createMethodCall(kDienst, kPfad, kDienst, QStringLiteral("Inhibit"));
         aufruf << QStringLiteral("Stoppfink") << QStringLiteral("Ein Countdown läuft");
         const QDBusMessage antwort = bus.call(aufruf, QDBus::Block, kDBusFrist);
         if (antwort.type() == QDBusMessage::ReplyMessage && !antwort.arguments().isEmpty()) {

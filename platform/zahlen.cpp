@@ -43,7 +43,8 @@ std::int32_t StrToInt(const QString &text)
     qsizetype hex = -1;
     if (i < n && (text[i] == QLatin1Char('$') || text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X')))
         hex = i + 1;
-    else if (i + 1 < n && text[i] == QLatin1Char('0') && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')))
+    else if (i + 1 < n && text[i] == QLatin1Char('0') &&
+             (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')))
         hex = i + 2;
     if (hex >= 0) {
         if (hex >= n)

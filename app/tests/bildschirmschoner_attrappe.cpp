@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <ctime>
 #include <QFile>
+#include <ctime>
 
 #include <cstdio>
 
@@ -24,7 +24,10 @@ class Bildschirmschoner : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    explicit Bildschirmschoner(const QString &pfad) : m_log(pfad) { m_log.open(QIODevice::WriteOnly | QIODevice::Append); }
+    explicit Bildschirmschoner(const QString &pfad) : m_log(pfad)
+    {
+        m_log.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
 
 public slots:
     uint Inhibit(const QString &anwendung, const QString &grund)
