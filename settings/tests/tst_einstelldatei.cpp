@@ -63,6 +63,17 @@ private:
     int m_fd;
 };
 
+/** The message of the platform error @p aufruf throws, empty when it throws none. */
+template <class Aufruf> QString fehlerVon(Aufruf aufruf)
+{
+    try {
+        aufruf();
+    } catch (const platform::Fehler &f) {
+        return f.Meldung();
+    }
+    return QString();
+}
+
 QByteArray lies(const QString &pfad)
 {
     QFile datei(pfad);
@@ -155,13 +166,7 @@ void TstEinstellDatei::laden()
     }
 
     Aufzeichner aufzeichner;
-    QString gefangen;
-    try {
-        EinstellungenLaden();
-    } catch (const platform::Fehler &f) {
-        gefangen = f.Meldung();
-    }
-    QCOMPARE(gefangen, fehler);
+    QCOMPARE(fehlerVon(EinstellungenLaden), fehler);
     QCOMPARE(alsBytes(Einstellungen).toHex(' '), bild.toHex(' '));
     if (box.isEmpty()) {
         QCOMPARE(aufzeichner.boxen.size(), 0);
@@ -226,13 +231,7 @@ void TstEinstellDatei::speichern()
     }
 
     Aufzeichner aufzeichner;
-    QString gefangen;
-    try {
-        EinstellungenSpeichern();
-    } catch (const platform::Fehler &f) {
-        gefangen = f.Meldung();
-    }
-    QCOMPARE(gefangen, fehler);
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), fehler);
     if (box.isEmpty()) {
         QCOMPARE(aufzeichner.boxen.size(), 0);
     } else {
