@@ -5,6 +5,7 @@
 // first 768 bytes (or the file over the defaults, when it is shorter).
 
 #include "EinstellDialog.h"
+#include "aufzeichner.h"
 #include "meldungen.h"
 #include "platform.h"
 
@@ -18,22 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-/** Boxes and sounds go nowhere; the loader shows none for a readable file. */
-class Still : public platform::Dienste
-{
-public:
-    int boxen = 0;
-    void Sleep(platform::DWORD) override {}
-    void MessageBeep(platform::UINT) override {}
-    void sndPlaySoundA(const QByteArray &, platform::UINT) override {}
-    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
-                       int) override
-    {
-    }
-    void Meldung(platform::BoxArt, const QString &, const QString &) override { ++boxen; }
-    void WachHalten(bool) override {}
-};
 
 QByteArray &ordner()
 {
@@ -51,8 +36,8 @@ QByteArray &ordner()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
 {
-    static Still still;
-    platform::setzeDienste(&still);
+    // A readable file never gives a box; anything recorded is a fault.
+    static Aufzeichner aufzeichner;
     EinstellPfad = QString::fromLocal8Bit(ordner()) + QLatin1Char('/');
     EinstellDatei = QStringLiteral("Einstell.DAT");
     const QByteArray datei = ordner() + "/Einstell.DAT";
@@ -73,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
         if (!lesefehler)
             std::abort();
     }
-    if (lesefehler != (groesse < std::size_t(kDateiGroesse)) || still.boxen != 0)
+    if (lesefehler != (groesse < std::size_t(kDateiGroesse)) || !aufzeichner.boxen.isEmpty())
         std::abort();
     if (alsBytes(Einstellungen) != erwartet)
         std::abort();
