@@ -32,7 +32,7 @@ einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x01\x00\x03\x00\x02\x00\x
 "$baum/stoppfink" 2> /dev/null &
 pid=$!
 beim_ende "kill $pid 2>/dev/null"
-hauptfenster_finden
+hauptfenster_finden "$baum/app/tests/beobachter"
 xdotool mousemove $((X + 692)) $((Y + 448)) click 1
 sleep 7
 lauf_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")

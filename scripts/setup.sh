@@ -28,9 +28,32 @@ pakete="$bauen $laufen"
 [ "$auftrag" = test ] && pakete="$pakete $pruefen"
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
+
+# apt-get, waiting up to five minutes for another package manager (an
+# unattended upgrade, a second terminal) to let go of its locks.
+apt_get() {
+    protokoll=$(mktemp)
+    versuch=0
+    while :; do
+        if apt-get -o DPkg::Lock::Timeout=300 "$@" 2>&1 | tee "$protokoll"; then
+            # tee hides apt-get's status: its error lines tell.
+            grep -q '^E: ' "$protokoll" || break
+        fi
+        versuch=$((versuch + 1))
+        if [ "$versuch" -ge 60 ] || ! grep -q 'Could not get lock\|Unable to acquire\|Unable to lock' "$protokoll"; then
+            rm -f "$protokoll"
+            echo "apt-get $* failed" >&2
+            exit 1
+        fi
+        echo "another package manager holds the lock; waiting" >&2
+        sleep 5
+    done
+    rm -f "$protokoll"
+}
+
+apt_get update
 # shellcheck disable=SC2086
-apt-get install -y --no-install-recommends $pakete
+apt_get install -y --no-install-recommends $pakete
 
 # The build tree keeps its own password setting, apart from an installed one.
 passwort="$(pwd)/build/passwort"
@@ -46,7 +69,10 @@ if [ "$auftrag" = run ]; then
     fi
     exec ./build/stoppfink
 fi
-(cd build && ctest --output-on-failure -j2)
+# Every stage runs even when an earlier one failed, so one run tells all;
+# the command fails at the end if any did.
+gescheitert=
+(cd build && ctest --output-on-failure -j2) || gescheitert="$gescheitert tests"
 
 # The two ways outside input enters, fuzzed for a bounded time from the seed
 # corpus (copied, so the checkout stays as it is).
@@ -59,7 +85,7 @@ for ziel in laden zahl; do
         "$korpus" > build-fuzz/fuzz_"$ziel".log 2>&1; then
         tail -n 40 build-fuzz/fuzz_"$ziel".log
         echo "fuzz_$ziel found a fault; the input is in build-fuzz/" >&2
-        exit 1
+        gescheitert="$gescheitert fuzz_$ziel"
     fi
     tail -n 6 build-fuzz/fuzz_"$ziel".log
     rm -rf "$korpus"
@@ -68,4 +94,9 @@ done
 # Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --preset asan
 cmake --build build-asan -j"$(nproc)"
-exec ctest --preset asan
+ctest --preset asan || gescheitert="$gescheitert sanitizer-tests"
+
+if [ -n "$gescheitert" ]; then
+    echo "failed:$gescheitert" >&2
+    exit 1
+fi

@@ -23,25 +23,47 @@ fehler() {
     exit 1
 }
 
+# Ends the test as skipped (CTest's SKIP_RETURN_CODE) when a tool it needs is
+# missing, so that a developer's machine without it runs the rest.
+brauche() {
+    local werkzeug
+    for werkzeug in "$@"; do
+        command -v "$werkzeug" > /dev/null 2>&1 || {
+            echo "skip: $werkzeug is not installed"
+            exit 77
+        }
+    done
+}
+
 # Starts Xvfb on a display it picks itself (another X server may be running)
-# and exports DISPLAY. $1: its log file.
+# and exports DISPLAY once the server answers. $1: its log file. -noreset: an
+# X server that resets when its last client goes refuses the next one for a
+# moment, and a test's short-lived tools are such clients.
 xvfb_starten() {
+    brauche Xvfb xdpyinfo
     exec 3> "$arbeit/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$1" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$1" 2>&1 &
     local pid=$!
     exec 3>&-
     beim_ende "kill $pid 2>/dev/null"
-    for _ in $(seq 100); do
-        [ -s "$arbeit/display" ] && break
+    local ende=$((SECONDS + 60))
+    # -displayfd writes the number and its newline once the server listens.
+    until grep -q '^[0-9][0-9]*$' "$arbeit/display" 2> /dev/null; do
+        kill -0 "$pid" 2> /dev/null || fehler "Xvfb ended: $(tail -n 3 "$1")"
+        [ $SECONDS -ge $ende ] && fehler "Xvfb did not start"
         sleep 0.1
     done
-    [ -s "$arbeit/display" ] || fehler "Xvfb did not start"
     export DISPLAY=:$(head -n 1 "$arbeit/display")
+    until xdpyinfo > /dev/null 2>&1; do
+        [ $SECONDS -ge $ende ] && fehler "Xvfb on $DISPLAY does not answer"
+        sleep 0.1
+    done
 }
 
 # Starts a PulseAudio server of its own with a null sink "stille" and exports
 # PULSE_SERVER for the programs started after it. $1: its log file.
 pulse_starten() {
+    brauche pulseaudio pactl parec
     export XDG_RUNTIME_DIR="$arbeit/laufzeit"
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
@@ -88,10 +110,14 @@ fenster_warten() {
     done
 }
 
-# Waits for the visible main window and sets X and Y to its client area.
+# Waits for the visible main window and sets X and Y to its client area and
+# HAUPT to its id. The window is ready for input once it shows its idle state:
+# an empty display and the red light ($1, the state watcher).
 hauptfenster_finden() {
     local fenster
-    fenster=$(fenster_warten "Stoppfink" 20) || fehler "no window"
+    fenster=$(fenster_warten "Stoppfink" 60) || fehler "no window"
+    HAUPT=$fenster
     eval "$(xdotool getwindowgeometry --shell "$fenster")"
-    sleep 0.5
+    "$1" "$fenster" 60 "$arbeit" "_ r--" > /dev/null || fehler "the window never showed its idle state"
+    rm -f "$arbeit"/*.ppm
 }

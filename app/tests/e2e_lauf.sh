@@ -1,21 +1,24 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# The real program under Xvfb: Start is clicked, and screenshots taken while
-# the run goes on are checked for the lights and the display's colour. The
-# screenshots stay in the output folder for a person to look at.
+# The real program under Xvfb: Start is clicked, and a watcher that looks at
+# the window many times a second writes down the run's display colours and
+# lights, which must come in the run's order. Its pictures of each state and
+# the screenshots of the dialogs stay in the output folder for a person to
+# look at.
 #
 # Then quitting: a wrong password leaves the program running, the right one
 # ends it. The password setting is the build tree's own; a setting outside the
 # build tree is not touched and that part is skipped.
 #
-# usage: e2e_lauf.sh PROGRAM OUTPUT-FOLDER PASSWORD-SETTING BUILD-TREE
+# usage: e2e_lauf.sh PROGRAM OUTPUT-FOLDER PASSWORD-SETTING BUILD-TREE WATCHER
 set -euo pipefail
 
 programm=$(readlink -f "$1")
 ausgabe=$2
 passwort_datei=$3
 baum=$(readlink -f "$4")
+beobachter=$(readlink -f "$5")
 rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
@@ -32,7 +35,9 @@ wiederherstellen() {
 }
 beim_ende wiederherstellen
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+beim_ende '[ -n "${beobachter_pid:-}" ] && kill "$beobachter_pid" 2>/dev/null'
 
+brauche xdotool import convert
 xvfb_starten "$ausgabe/xvfb.log"
 
 # The test's own password, in place of whatever the build tree had.
@@ -53,7 +58,7 @@ cd "$arbeit"
 einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x02\x00\x01\x00\x02\x00'
 "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
-hauptfenster_finden
+hauptfenster_finden "$beobachter"
 
 nummer=0
 bild=
@@ -63,64 +68,27 @@ aufnehmen() {
     import -window root "$bild"
 }
 
-# The colour of one pixel of the window, as RRGGBB.
-punkt() {
-    convert "$bild" -format "%[hex:p{$((X + $1)),$((Y + $2))}]" info: | cut -c1-6
-}
-
-# The three lights, top to bottom: r, y, g, or - for gray.
-lichter() {
-    local ergebnis= farbe
-    for y in 76 204 332; do
-        farbe=$(punkt 708 "$y")
-        case "$farbe" in
-        FF0000) ergebnis+=r ;; FFFF00) ergebnis+=y ;; 008000) ergebnis+=g ;; 808080) ergebnis+=- ;; *) ergebnis+="?" ;;
-        esac
-    done
-    echo "$ergebnis"
-}
-
-# The display's text colour: the pure colour with the most pixels, or _ when empty.
-schrift() {
-    local zeilen
-    zeilen=$(convert "$bild" -crop "633x373+$((X + 8))+$((Y + 16))" +repage -format %c histogram:info:-)
-    local beste=_ meiste=300 anzahl
-    for paar in FFFF00:y 008000:g FF0000:r 0000FF:b; do
-        anzahl=$(echo "$zeilen" | grep -i "#${paar%%:*} " | awk '{print $1+0}' | head -n 1)
-        anzahl=${anzahl:-0}
-        if [ "$anzahl" -gt "$meiste" ]; then
-            meiste=$anzahl
-            beste=${paar##*:}
-        fi
-    done
-    echo "$beste"
-}
-
-# Waits until the screen shows the display colour and lights given, for at most $3 seconds.
-warten_auf() {
-    local name=$1 erwartet=$2 frist=$3 ende=$((SECONDS + $3)) gesehen
-    while :; do
-        aufnehmen "$name"
-        gesehen="$(schrift) $(lichter)"
-        [ "$gesehen" = "$erwartet" ] && {
-            echo "ok   $name: $gesehen"
-            return 0
-        }
-        [ $SECONDS -ge $ende ] && fehler "$name: expected '$erwartet', the screen shows '$gesehen' ($bild)"
-        rm -f "$bild"
-        nummer=$((nummer - 1))
-        sleep 0.3
-    done
-}
-
-warten_auf bereit "_ r--" 10
+# The run, watched from before the click to the emptied display: every change
+# of the display's colour and of the lights, with a picture of each, in
+# lauf/. Judged afterwards, so a busy machine cannot make the test miss a
+# state: the states the room must see, in this order.
+mkdir "$ausgabe/lauf"
+"$beobachter" "$HAUPT" 120 "$ausgabe/lauf" "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--" "_ r--" \
+    > "$ausgabe/lauf.txt" 2> "$ausgabe/beobachter.log" &
+beobachter_pid=$!
+until [ -s "$ausgabe/lauf.txt" ]; do
+    kill -0 "$beobachter_pid" 2> /dev/null || break
+    sleep 0.05
+done
 xdotool mousemove $((X + 692)) $((Y + 448)) click 1
-warten_auf vorbereitung "y -y-" 5
-warten_auf los "g -y-" 5
-warten_auf arbeit "g --g" 5
-warten_auf signal "y -yg" 10
-warten_auf halt "r r--" 5
-warten_auf geleert "_ r--" 10
+wait "$beobachter_pid" && gesehen=1 || gesehen=
+sed 's/^/seen /' "$ausgabe/lauf.txt"
+cat "$ausgabe/beobachter.log" >&2
+for ppm in "$ausgabe"/lauf/*.ppm; do
+    [ -e "$ppm" ] && convert "$ppm" "${ppm%.ppm}.png" && rm -f "$ppm"
+done
+[ -n "$gesehen" ] || fehler "the run did not show its states in order (pictures in $ausgabe/lauf)"
+echo "ok   the run showed preparation, Los, work, signal threshold, Halt and the emptied display in order"
 kill -0 "$app_pid" || fehler "the program ended"
 
 # Types into the password dialog once it is up, with the pointer over it.

@@ -7,12 +7,13 @@
 # run through a PulseAudio null sink holds the right signals at the right
 # moments.
 #
-# usage: installation.sh BUILD-TREE SOUND-ANALYSER OUTPUT-FOLDER
+# usage: installation.sh BUILD-TREE SOUND-ANALYSER OUTPUT-FOLDER WATCHER
 set -euo pipefail
 
 baum=$(readlink -f "$1")
 analyse=$(readlink -f "$2")
 ausgabe=$3
+beobachter=$(readlink -f "$4")
 rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
@@ -24,6 +25,7 @@ aufnahme_pid=
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 beim_ende '[ -n "$aufnahme_pid" ] && kill "$aufnahme_pid" 2>/dev/null'
 
+brauche xdotool desktop-file-validate appstreamcli file
 stufe="$arbeit/stufe"
 cmake --install "$baum" --prefix "$stufe" > "$ausgabe/install.log"
 id=org.example.Stoppfink
@@ -52,14 +54,17 @@ cd "$arbeit/woanders"
 einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x01\x00\x03\x00\x02\x00\x01\x00\x02\x00'
 "$stufe/bin/stoppfink" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
-hauptfenster_finden
+hauptfenster_finden "$beobachter"
 
 parec -d stille.monitor --file-format=wav "$ausgabe/aufnahme.wav" &
 aufnahme_pid=$!
 sleep 0.5
 xdotool mousemove $((X + 692)) $((Y + 448)) click 1
-# Signals at 1.75 s, 2.55 s, 4.15 s and 4.95 s after the click; "Halt" sounds for 0.9 s.
-sleep 7
+# Signals at 1.75 s, 2.55 s, 4.15 s and 4.95 s after the click; "Halt" sounds
+# for 0.9 s from the moment it is shown.
+mkdir "$arbeit/lauf"
+"$beobachter" "$HAUPT" 120 "$arbeit/lauf" "r r--" > /dev/null || fehler "the run never reached Halt"
+sleep 1.5
 kill "$aufnahme_pid"
 wait "$aufnahme_pid" || true
 aufnahme_pid=

@@ -16,6 +16,7 @@ ausgabe=$(readlink -f "$ausgabe")
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
 
+brauche cpack dpkg-deb
 (cd "$arbeit" && cpack -G DEB --config "$baum/CPackConfig.cmake" -B "$ausgabe" > "$ausgabe/cpack.log" 2>&1) ||
     fehler "cpack failed: $(tail -n 5 "$ausgabe/cpack.log")"
 paket=$(ls "$ausgabe"/stoppfink_*.deb)
@@ -37,3 +38,28 @@ for paket_name in libqt6widgets6 libcanberra0 fonts-liberation sound-theme-freed
     echo "$abhaengig" | grep -q "$paket_name" || fehler "the package does not depend on $paket_name"
 done
 echo "ok   the package names its dependencies"
+
+beschreibung=$(dpkg-deb -f "$paket" Description)
+case "$beschreibung" in
+*";"*) fehler "the description is mangled: $beschreibung" ;;
+esac
+echo "$beschreibung" | grep -q "“Los”" || fehler "the description lacks “Los”: $beschreibung"
+echo "ok   the description reads as written"
+
+# The password setting, which no package file holds, goes with a purge and
+# stays with a remove. Tried on a stand-in file, not on the real setting.
+mkdir "$arbeit/steuer"
+dpkg-deb -e "$paket" "$arbeit/steuer"
+[ -x "$arbeit/steuer/postrm" ] || fehler "the package has no postrm"
+einstellung=$(grep -o '"/[^"]*passwort"' "$arbeit/steuer/postrm" | head -n 1 | tr -d '"')
+[ -n "$einstellung" ] || fehler "postrm does not name the password setting"
+mkdir "$arbeit/etc"
+ersatz="$arbeit/etc/passwort"
+sed "s|$einstellung|$ersatz|g" "$arbeit/steuer/postrm" > "$arbeit/postrm"
+touch "$ersatz"
+sh "$arbeit/postrm" remove
+[ -e "$ersatz" ] || fehler "a remove deleted the password setting"
+sh "$arbeit/postrm" purge
+[ -e "$ersatz" ] && fehler "a purge left the password setting behind"
+[ -d "$arbeit/etc" ] && fehler "a purge left the setting's empty folder behind"
+echo "ok   a purge removes the password setting, a remove keeps it"

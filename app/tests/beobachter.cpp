@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Watches the main window of a running Stoppfink in a tight loop and writes
+// down every change of what the room sees: the display's text colour and the
+// three lights. A count of the run lasts 800 ms at the shortest, and a test
+// that takes a screenshot and runs image tools on it between two looks can
+// miss one on a busy machine; one image request to the X server per look is
+// cheap enough to see every state many times over.
+//
+// usage: beobachter WINDOW-ID SECONDS FOLDER STATE...
+//
+// Prints "MILLISECONDS STATE" for each change, the state as in e2e_lauf.sh
+// ("y -yg": display colour y/g/r/b or _ when empty, then the lights top to
+// bottom r/y/g, - for gray, ? for anything else), and keeps one picture of
+// the window (PPM) per change in FOLDER. Stops as soon as the given states
+// have been seen in this order (exit 0), or after SECONDS (exit 1); exit 2 when
+// the window cannot be read.
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Where the program's form puts the display and the lights, in client pixels.
+constexpr int kAnzeigeX = 8, kAnzeigeY = 16, kAnzeigeB = 633, kAnzeigeH = 373;
+constexpr int kLichtX = 708;
+constexpr int kLichtY[] = {76, 204, 332};
+// Fewer pure pixels than this is an empty display: the border and the cursor.
+constexpr int kSchriftMindestens = 300;
+
+struct Bild
+{
+    int breite = 0, hoehe = 0;
+    const std::uint8_t *daten = nullptr; // 32 bits a pixel, B G R X
+
+    std::uint32_t rgb(int x, int y) const
+    {
+        const std::uint8_t *p = daten + (static_cast<std::size_t>(y) * breite + x) * 4;
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    }
+};
+
+char lichtZeichen(std::uint32_t farbe)
+{
+    switch (farbe) {
+    case 0xFF0000: return 'r';
+    case 0xFFFF00: return 'y';
+    case 0x008000: return 'g';
+    case 0x808080: return '-';
+    default: return '?';
+    }
+}
+
+std::string zustand(const Bild &bild)
+{
+    int anzahl[4] = {};
+    static constexpr std::uint32_t kFarben[4] = {0xFFFF00, 0x008000, 0xFF0000, 0x0000FF};
+    static constexpr char kZeichen[4] = {'y', 'g', 'r', 'b'};
+    for (int y = kAnzeigeY; y < kAnzeigeY + kAnzeigeH && y < bild.hoehe; ++y) {
+        for (int x = kAnzeigeX; x < kAnzeigeX + kAnzeigeB && x < bild.breite; ++x) {
+            const std::uint32_t farbe = bild.rgb(x, y);
+            for (int i = 0; i < 4; ++i)
+                anzahl[i] += farbe == kFarben[i];
+        }
+    }
+    char schrift = '_';
+    int meiste = kSchriftMindestens;
+    for (int i = 0; i < 4; ++i) {
+        if (anzahl[i] > meiste) {
+            meiste = anzahl[i];
+            schrift = kZeichen[i];
+        }
+    }
+    std::string ergebnis{schrift, ' '};
+    for (const int y : kLichtY)
+        ergebnis += kLichtX < bild.breite && y < bild.hoehe ? lichtZeichen(bild.rgb(kLichtX, y)) : '?';
+    return ergebnis;
+}
+
+void ppmSchreiben(const std::string &pfad, const Bild &bild)
+{
+    std::FILE *f = std::fopen(pfad.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", bild.breite, bild.hoehe);
+    std::vector<std::uint8_t> zeile(static_cast<std::size_t>(bild.breite) * 3);
+    for (int y = 0; y < bild.hoehe; ++y) {
+        for (int x = 0; x < bild.breite; ++x) {
+            const std::uint32_t farbe = bild.rgb(x, y);
+            zeile[x * 3] = static_cast<std::uint8_t>(farbe >> 16);
+            zeile[x * 3 + 1] = static_cast<std::uint8_t>(farbe >> 8);
+            zeile[x * 3 + 2] = static_cast<std::uint8_t>(farbe);
+        }
+        std::fwrite(zeile.data(), 1, zeile.size(), f);
+    }
+    std::fclose(f);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s WINDOW-ID SECONDS FOLDER STATE...\n", argv[0]);
+        return 2;
+    }
+    const auto fenster = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
+    const double sekunden = std::strtod(argv[2], nullptr);
+    const std::string ordner = argv[3];
+    const std::vector<std::string> erwartet(argv + 4, argv + argc);
+
+    xcb_connection_t *verbindung = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(verbindung)) {
+        std::fprintf(stderr, "beobachter: cannot connect to the X server\n");
+        return 2;
+    }
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> halter(verbindung, xcb_disconnect);
+
+    const auto beginn = std::chrono::steady_clock::now();
+    const auto ende = beginn + std::chrono::duration<double>(sekunden);
+    std::string zuletzt;
+    std::size_t gefunden = 0;
+    int nummer = 0;
+    long blicke = 0;
+    while (std::chrono::steady_clock::now() < ende) {
+        xcb_generic_error_t *fehler = nullptr;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometrie(
+            xcb_get_geometry_reply(verbindung, xcb_get_geometry(verbindung, fenster), &fehler), std::free);
+        std::free(fehler);
+        fehler = nullptr;
+        if (!geometrie) {
+            std::fprintf(stderr, "beobachter: the window 0x%x is gone\n", fenster);
+            return 2;
+        }
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> antwort(
+            xcb_get_image_reply(verbindung,
+                                xcb_get_image(verbindung, XCB_IMAGE_FORMAT_Z_PIXMAP, fenster, 0, 0,
+                                              geometrie->width, geometrie->height, ~0u),
+                                &fehler),
+            std::free);
+        std::free(fehler);
+        if (!antwort || antwort->depth != 24 ||
+            xcb_get_image_data_length(antwort.get()) < int(geometrie->width) * geometrie->height * 4) {
+            // Not mapped (yet), or a frame of another depth: look again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        ++blicke;
+        const Bild bild{geometrie->width, geometrie->height, xcb_get_image_data(antwort.get())};
+        const std::string jetzt = zustand(bild);
+        if (jetzt == zuletzt)
+            continue;
+        zuletzt = jetzt;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - beginn).count();
+        std::printf("%6lld %s\n", static_cast<long long>(ms), jetzt.c_str());
+        std::fflush(stdout);
+        std::string name = jetzt;
+        name[1] = '_';
+        char nr[8];
+        std::snprintf(nr, sizeof nr, "%03d", ++nummer);
+        ppmSchreiben(ordner + "/" + nr + "-" + name + ".ppm", bild);
+        if (gefunden < erwartet.size() && jetzt == erwartet[gefunden] && ++gefunden == erwartet.size()) {
+            std::fprintf(stderr, "beobachter: %ld looks\n", blicke);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "beobachter: %ld looks; saw %zu of the %zu states in order, missing '%s'\n", blicke,
+                 gefunden, erwartet.size(), gefunden < erwartet.size() ? erwartet[gefunden].c_str() : "");
+    return 1;
+}
