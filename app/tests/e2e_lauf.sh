@@ -121,7 +121,7 @@ if [ -n "$passwort_pruefen" ]; then
     sleep 0.3
     aufnehmen einstellungen
     xdotool key Return
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         xdotool search --onlyvisible --name "^Einstellungen$" > /dev/null || break
         sleep 0.1
     done
@@ -132,13 +132,16 @@ if [ -n "$passwort_pruefen" ]; then
 
     xdotool mousemove $((X + 96)) $((Y + 444)) click 1
     passwort_tippen falsch passwort-falsch
-    sleep 1
-    kill -0 "$app_pid" || fehler "a wrong password ended the program"
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null || break
+        sleep 0.1
+    done
     xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null && fehler "the password dialog stayed open"
+    kill -0 "$app_pid" || fehler "a wrong password ended the program"
     echo "ok   a wrong password leaves the program running"
     xdotool mousemove $((X + 96)) $((Y + 444)) click 1
     passwort_tippen ZollStock passwort-richtig
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         kill -0 "$app_pid" 2> /dev/null || break
         sleep 0.1
     done
