@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QValidator>
 
 TPasswortForm *PasswortForm = nullptr;
@@ -29,6 +30,9 @@ public:
 class SternStil : public QProxyStyle
 {
 public:
+    /** On a new instance of the style named @p basis ("fusion"). */
+    explicit SternStil(const QString &basis) : QProxyStyle(basis) {}
+
     int styleHint(StyleHint hinweis, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *rueckgabe) const override
     {
@@ -45,9 +49,12 @@ TPasswortForm::TPasswortForm(QWidget *parent) : QDialog(parent)
     setupUi(this);
     platform::PixelHoehen({{this, 11}, {Label1, 13}, {Edit1, 16}, {BitBtn1, 11}});
     Edit1->setValidator(new KleinValidator(Edit1));
-    auto *stil = new SternStil;
-    stil->setParent(Edit1);
-    Edit1->setStyle(stil);
+    // The field lays out its whole echo, and the validator reads its whole
+    // text, at every key: unbounded, typing would cost more with every
+    // character. One character more than the longest password that can be set
+    // keeps a key's cost bounded, and a cut-off entry still can never match.
+    Edit1->setMaxLength(kPasswortHoechstens + 1);
+    sternStilSetzen();
     BitBtn1->setDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::Abfangen([this] { BitBtn1Click(); }); });
     Edit1->installEventFilter(this);
@@ -56,8 +63,35 @@ TPasswortForm::TPasswortForm(QWidget *parent) : QDialog(parent)
 void TPasswortForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Qt centres a dialog on its parent at every showing unless the program
+    // moved it; being dragged by the user does not count. Centred once, it
+    // stays where it was last.
+    setAttribute(Qt::WA_Moved);
     if (!event->spontaneous())
         platform::Abfangen([this] { FormShow(); });
+}
+
+void TPasswortForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Edit1 has a style of its own, so a new application style reaches only the dialog.
+    if (event->type() == QEvent::StyleChange)
+        sternStilSetzen();
+}
+
+void TPasswortForm::sternStilSetzen()
+{
+    // A proxy without a base would wrap the desktop's default style, not the
+    // one the application draws the rest of the dialog with.
+    const QString basis = style()->name();
+    auto *alt = dynamic_cast<SternStil *>(Edit1->style());
+    if (alt && alt->baseStyle()->name() == basis)
+        return;
+    auto *stil = new SternStil(basis);
+    stil->setParent(Edit1);
+    Edit1->setStyle(stil);
+    if (alt)
+        alt->deleteLater();
 }
 
 void TPasswortForm::FormShow()
@@ -70,9 +104,10 @@ void TPasswortForm::BitBtn1Click()
 {
     const Pruefung pruefung = PasswortPruefen(Edit1->text());
     if (pruefung == Pruefung::NichtEingerichtet) {
-        platform::FehlerBox(QStringLiteral("Es ist kein Passwort eingerichtet.\r\rDer Befehl stoppfink-passwort "
-                                           "richtet es ein (als root):\rstoppfink-passwort %1")
-                                .arg(PasswortDatei));
+        platform::FehlerBox(
+            QStringLiteral("Es ist kein Passwort eingerichtet.\r\rDer Befehl stoppfink-passwort "
+                           "richtet es ein (als root):\rstoppfink-passwort %1")
+                .arg(PasswortDatei));
     }
     done(pruefung == Pruefung::Richtig ? 1 : 2);
     Edit1->setFocus();
@@ -90,6 +125,15 @@ void TPasswortForm::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // OK is no default button, which would take Enter from the field, and so
+    // Qt leaves Enter on it unanswered: either Enter key presses it here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *knopf = qobject_cast<QPushButton *>(focusWidget()); knopf && knopf->isEnabled())
+            knopf->click();
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -97,8 +141,12 @@ bool TPasswortForm::eventFilter(QObject *objekt, QEvent *event)
 {
     if (objekt == Edit1 && event->type() == QEvent::KeyPress) {
         const auto *taste = static_cast<QKeyEvent *>(event);
-        if (!taste->text().isEmpty()) {
-            const QChar Key = taste->text().front();
+        QString text = taste->text();
+        // Both Enter keys are character 13, whatever text the keypad one comes with.
+        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
+            text = QStringLiteral("\r");
+        if (!text.isEmpty()) {
+            const QChar Key = text.front();
             platform::Abfangen([this, Key] { Edit1KeyPress(Key); });
         }
     }

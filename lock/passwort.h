@@ -20,10 +20,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
+    /** Gives Edit1 its "*" echo on the style the dialog is drawn with. */
+    void sternStilSetzen();
+
     void FormShow();
     void BitBtn1Click();
     void Edit1KeyPress(QChar Key);

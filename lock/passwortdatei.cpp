@@ -19,6 +19,7 @@ QString PasswortDatei = QStringLiteral(STOPPFINK_PASSWORT_DATEI);
 namespace {
 
 constexpr qsizetype kHoechstens = 1024;
+static_assert(kPasswortHoechstens == CRYPT_MAX_PASSPHRASE_SIZE - 1, "crypt's limit includes the final NUL");
 
 /** Overwrites a buffer in a way the compiler may not drop. */
 void wischen(void *daten, std::size_t groesse)
@@ -75,13 +76,19 @@ Pruefung PasswortPruefen(const QString &eingabe, const QString &datei)
         return Pruefung::NichtEingerichtet;
     QByteArray klartext = eingabe.toUtf8();
     const Gewischt klartextWischen{klartext};
+    // crypt_r answers a phrase it does not take with the same '*' result as an
+    // unusable setting, and would read a NUL as the end. No password that can
+    // be set is like that, so such an entry is wrong; the setting is still
+    // hashed, with an empty phrase, so a broken one is reported all the same.
+    const bool unmoeglich = klartext.size() > kPasswortHoechstens || klartext.contains('\0');
     auto daten = std::make_unique<crypt_data>();
     std::memset(daten.get(), 0, sizeof(crypt_data));
-    const char *ergebnis = crypt_r(klartext.constData(), hash.constData(), daten.get());
+    const char *ergebnis = crypt_r(unmoeglich ? "" : klartext.constData(), hash.constData(), daten.get());
     // crypt_r reports an unusable setting with a result that starts with '*'.
     Pruefung pruefung = Pruefung::NichtEingerichtet;
     if (ergebnis && ergebnis[0] != '*')
-        pruefung = gleichInKonstanterZeit(ergebnis, hash.constData()) ? Pruefung::Richtig : Pruefung::Falsch;
+        pruefung = !unmoeglich && gleichInKonstanterZeit(ergebnis, hash.constData()) ? Pruefung::Richtig
+                                                                                     : Pruefung::Falsch;
     wischen(daten.get(), sizeof(crypt_data));
     return pruefung;
 }
@@ -110,6 +117,11 @@ QString PasswortFehler(const QString &passwort)
                               "jedem Großbuchstaben einen kleinen, es könnte nie passen.");
     if (passwort.contains(QLatin1Char('\n')) || passwort.contains(QLatin1Char('\r')))
         return QStringLiteral("Das Passwort darf keinen Zeilenumbruch enthalten.");
+    if (passwort.contains(QChar(0)))
+        return QStringLiteral(
+            "Das Passwort darf kein Nullzeichen (NUL) enthalten: Es ließe sich nie eingeben.");
+    if (passwort.toUtf8().size() > kPasswortHoechstens)
+        return QStringLiteral("Das Passwort darf höchstens %1 Bytes lang sein.").arg(kPasswortHoechstens);
     return QString();
 }
 

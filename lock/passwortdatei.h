@@ -10,13 +10,20 @@
 /** Where the password setting is read; set from the build, changed only by tests. */
 extern QString PasswortDatei;
 
+/** The longest password that can be set, in bytes of UTF-8: crypt takes no longer phrase. */
+constexpr int kPasswortHoechstens = 511;
+
 enum class Pruefung {
     Richtig,
     Falsch,
     NichtEingerichtet ///< no readable file, or none that holds a usable hash
 };
 
-/** Checks @p eingabe against the setting in @p datei; the copies made for it are wiped. */
+/**
+ * Checks @p eingabe against the setting in @p datei; the copies made for it
+ * are wiped. An entry that no password can be (too long, or holding a NUL) is
+ * wrong, not a missing setting.
+ */
 Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = PasswortDatei);
 
 /** A new salted yescrypt hash of @p passwort; empty on failure. */

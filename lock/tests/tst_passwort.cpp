@@ -4,19 +4,36 @@
 #include "passwortdatei.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValidator>
+#include <QWindow>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 class TstPasswort : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void tippen_data();
     void tippen();
+    void enterTasten_data();
+    void enterTasten();
+    void langeEingabeIstFalsch_data();
+    void langeEingabeIstFalsch();
+    void laengstesPasswort_data();
+    void laengstesPasswort();
+    void tastenKostenNichtMehr();
+    void position();
+    void sternImStilDerAnwendung_data();
+    void sternImStilDerAnwendung();
     void schliessfeldGibtZwei();
     void escapeTutNichts();
     void jedeAnzeigeBeginntLeer();
@@ -31,6 +48,32 @@ private:
     std::unique_ptr<QTemporaryDir> m_ordner;
     std::unique_ptr<TPasswortForm> m_form;
 };
+
+namespace {
+
+/** Counts the characters the field hands its validator, and passes them on. */
+class ZaehlValidator : public QValidator
+{
+public:
+    ZaehlValidator(const QValidator *echt, QObject *parent) : QValidator(parent), m_echt(echt) {}
+    State validate(QString &text, int &pos) const override
+    {
+        zeichen += text.size();
+        return m_echt->validate(text, pos);
+    }
+    mutable qsizetype zeichen = 0;
+
+private:
+    const QValidator *m_echt;
+};
+
+} // namespace
+
+void TstPasswort::initTestCase()
+{
+    // As the program does before it makes its windows.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
 
 void TstPasswort::init()
 {
@@ -77,6 +120,226 @@ void TstPasswort::tippen()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), ergebnis);
     QVERIFY(aufzeichner.boxen.isEmpty()); // no message on a wrong password
+}
+
+void TstPasswort::enterTasten_data()
+{
+    QTest::addColumn<bool>("aufOk"); // the OK button has the focus, else the field
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<int>("umschalter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tasten");
+    QTest::addColumn<int>("ergebnis");
+    const int zehner = Qt::KeypadModifier;
+    QTest::newRow("field, Return") << false << int(Qt::Key_Return) << 0 << "\r"
+                                   << "geheim" << 1;
+    QTest::newRow("field, keypad Enter") << false << int(Qt::Key_Enter) << zehner << "\r"
+                                         << "geheim" << 1;
+    QTest::newRow("field, keypad Enter without text") << false << int(Qt::Key_Enter) << zehner << ""
+                                                      << "geheim" << 1;
+    QTest::newRow("field, keypad Enter, wrong") << false << int(Qt::Key_Enter) << zehner << ""
+                                                << "falsch" << 2;
+    QTest::newRow("OK, Return") << true << int(Qt::Key_Return) << 0 << "\r"
+                                << "geheim" << 1;
+    QTest::newRow("OK, Return, wrong") << true << int(Qt::Key_Return) << 0 << "\r"
+                                       << "falsch" << 2;
+    QTest::newRow("OK, keypad Enter") << true << int(Qt::Key_Enter) << zehner << "\r"
+                                      << "geheim" << 1;
+    QTest::newRow("OK, keypad Enter without text") << true << int(Qt::Key_Enter) << zehner << ""
+                                                   << "geheim" << 1;
+    QTest::newRow("OK, Enter, empty field") << true << int(Qt::Key_Enter) << 0 << "\r"
+                                            << "" << 2;
+}
+
+void TstPasswort::enterTasten()
+{
+    QFETCH(bool, aufOk);
+    QFETCH(int, taste);
+    QFETCH(int, umschalter);
+    QFETCH(QString, text);
+    QFETCH(QString, tasten);
+    QFETCH(int, ergebnis);
+
+    Aufzeichner aufzeichner;
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::keyClicks(m_form->Edit1, tasten);
+    QWidget *ziel = m_form->Edit1;
+    if (aufOk) {
+        QTest::keyClick(m_form->Edit1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_form->BitBtn1);
+        ziel = m_form->BitBtn1;
+    }
+    const auto code = static_cast<Qt::Key>(taste);
+    const auto mods = Qt::KeyboardModifiers(umschalter);
+    QTest::sendKeyEvent(QTest::Press, ziel, code, text, mods);
+    QTest::sendKeyEvent(QTest::Release, ziel, code, text, mods);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), ergebnis);
+    QVERIFY(aufzeichner.boxen.isEmpty());
+}
+
+void TstPasswort::langeEingabeIstFalsch_data()
+{
+    QTest::addColumn<QString>("eingabe");
+    QTest::newRow("512 characters") << QString(512, QLatin1Char('a'));
+    QTest::newRow("1000 characters") << QString(1000, QLatin1Char('a'));
+    QTest::newRow("10 000 characters") << QString(10000, QLatin1Char('a'));
+    QTest::newRow("the password and more, 512 in all")
+        << QStringLiteral("geheim") + QString(506, QLatin1Char('a'));
+    QTest::newRow("512 bytes of umlauts") << QString(256, QChar(0xE4));
+    QTest::newRow("the password, a NUL and more")
+        << QStringLiteral("geheim") + QChar(0) + QStringLiteral("x");
+}
+
+void TstPasswort::langeEingabeIstFalsch()
+{
+    QFETCH(QString, eingabe);
+    QCOMPARE(PasswortPruefen(eingabe), Pruefung::Falsch);
+
+    Aufzeichner aufzeichner;
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // QTest types ASCII only, and no key types a NUL: those are pasted.
+    if (eingabe.contains(QChar(0)) || eingabe.contains(QChar(0xE4)))
+        m_form->Edit1->insert(eingabe);
+    else
+        QTest::keyClicks(m_form->Edit1, eingabe);
+    QVERIFY(m_form->Edit1->text().startsWith(eingabe.left(kPasswortHoechstens + 1)));
+    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), 2);
+    QVERIFY(aufzeichner.boxen.isEmpty()); // a wrong password, not a missing setting
+}
+
+void TstPasswort::laengstesPasswort_data()
+{
+    QTest::addColumn<int>("laenge"); // typed: that many "a"
+    QTest::addColumn<int>("ergebnis");
+    QTest::newRow("exactly") << kPasswortHoechstens << 1;
+    QTest::newRow("one more") << kPasswortHoechstens + 1 << 2;
+    QTest::newRow("far more") << 2000 << 2;
+    QTest::newRow("one less") << kPasswortHoechstens - 1 << 2;
+}
+
+void TstPasswort::laengstesPasswort()
+{
+    QFETCH(int, laenge);
+    QFETCH(int, ergebnis);
+    const QString laengstes(kPasswortHoechstens, QLatin1Char('a'));
+    QCOMPARE(PasswortSetzen(laengstes), QString());
+    const QString zuLang = QStringLiteral("höchstens 511 Bytes");
+    QVERIFY(PasswortSetzen(laengstes + QLatin1Char('a')).contains(zuLang));
+    QVERIFY(PasswortSetzen(QString(256, QChar(0xE4))).contains(zuLang));
+    QCOMPARE(PasswortPruefen(laengstes), Pruefung::Richtig);
+
+    Aufzeichner aufzeichner;
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::keyClicks(m_form->Edit1, QString(laenge, QLatin1Char('a')));
+    QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_form->result(), ergebnis);
+    QVERIFY(aufzeichner.boxen.isEmpty());
+}
+
+void TstPasswort::tastenKostenNichtMehr()
+{
+    // At every key the field lays out its whole "*" echo and hands its whole
+    // text to the validator: nearly all a key costs. So the characters they
+    // handle per key must stop growing, however much has been typed.
+    auto *zaehler = new ZaehlValidator(m_form->Edit1->validator(), m_form->Edit1);
+    m_form->Edit1->setValidator(zaehler);
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QList<qsizetype> validiert;
+    QList<qsizetype> angezeigt;
+    for (int i = 0; i < 10000; ++i) {
+        const qsizetype vorher = zaehler->zeichen;
+        QTest::keyClick(m_form->Edit1, i % 2 ? 'a' : 'K', i % 2 ? Qt::NoModifier : Qt::ShiftModifier);
+        validiert << zaehler->zeichen - vorher;
+        angezeigt << m_form->Edit1->displayText().size();
+    }
+    const auto meiste = [](const QList<qsizetype> &jeTaste, int von, int bis) {
+        return *std::max_element(jeTaste.cbegin() + von, jeTaste.cbegin() + bis);
+    };
+    // The last thousand keys cost no more than the first thousand.
+    QVERIFY2(meiste(validiert, 9000, 10000) <= meiste(validiert, 0, 1000),
+             qPrintable(QStringLiteral("validated per key: %1 late, %2 early")
+                            .arg(meiste(validiert, 9000, 10000))
+                            .arg(meiste(validiert, 0, 1000))));
+    QVERIFY2(meiste(angezeigt, 9000, 10000) <= meiste(angezeigt, 0, 1000),
+             qPrintable(QStringLiteral("laid out per key: %1 late, %2 early")
+                            .arg(meiste(angezeigt, 9000, 10000))
+                            .arg(meiste(angezeigt, 0, 1000))));
+    // Still every capital turned small, and every character shown as "*".
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("ka").repeated((kPasswortHoechstens + 1) / 2));
+    QCOMPARE(m_form->Edit1->displayText(), QString(kPasswortHoechstens + 1, QLatin1Char('*')));
+    m_form->done(2);
+}
+
+void TstPasswort::position()
+{
+    QWidget haupt;
+    haupt.setGeometry(150, 100, 500, 400);
+    haupt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&haupt));
+    TPasswortForm form(&haupt);
+
+    // Centred on the main window the first time.
+    form.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint abstand = form.frameGeometry().center() - haupt.frameGeometry().center();
+    QVERIFY2(qAbs(abstand.x()) <= 1 && qAbs(abstand.y()) <= 1,
+             qPrintable(QStringLiteral("%1, %2 off the centre").arg(abstand.x()).arg(abstand.y())));
+
+    // Dragged away by the user: a move through the window system, not move().
+    const QPoint gezogen(40, 50);
+    form.windowHandle()->setFramePosition(gezogen);
+    QTRY_COMPARE(form.frameGeometry().topLeft(), gezogen);
+    form.done(2);
+
+    // Later showings come back there, even when the main window has moved since.
+    haupt.move(200, 150);
+    for (int mal = 0; mal < 2; ++mal) {
+        form.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.frameGeometry().topLeft(), gezogen);
+        form.done(2);
+    }
+}
+
+void TstPasswort::sternImStilDerAnwendung_data()
+{
+    QTest::addColumn<bool>("nachher"); // the application's style is set after the dialog was made
+    QTest::newRow("style set before") << false;
+    QTest::newRow("style set after") << true;
+}
+
+void TstPasswort::sternImStilDerAnwendung()
+{
+    QFETCH(bool, nachher);
+    const QString vorher = QApplication::style()->name();
+    const auto zurueck = qScopeGuard([vorher] { QApplication::setStyle(vorher); });
+    // A style other than the desktop's default, which the field would otherwise be drawn with.
+    const QString stil = QStringLiteral("Windows");
+    if (!nachher)
+        QApplication::setStyle(stil);
+    TPasswortForm form;
+    if (nachher)
+        QApplication::setStyle(stil);
+    QCOMPARE(QApplication::style()->name(), stil.toLower());
+
+    form.Edit1->setText(QStringLiteral("abc"));
+    QCOMPARE(form.Edit1->displayText(), QStringLiteral("***"));
+    // Drawn as the application draws its own field showing "***".
+    QLineEdit vorbild;
+    vorbild.setFont(form.Edit1->font());
+    vorbild.resize(form.Edit1->size());
+    vorbild.setText(QStringLiteral("***"));
+    const auto bild = [](QWidget *feld) {
+        return feld->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QCOMPARE(bild(form.Edit1), bild(&vorbild));
 }
 
 void TstPasswort::schliessfeldGibtZwei()
@@ -171,21 +434,39 @@ void TstPasswort::ohneEinstellungBleibtEsZu()
 void TstPasswort::befehl_data()
 {
     QTest::addColumn<QByteArray>("eingabe");
+    QTest::addColumn<bool>("mitDatei"); // a setting is there beforehand
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("meldung");
-    QTest::newRow("small letters") << QByteArray("kreide\n") << 0 << "gesetzt";
-    QTest::newRow("no newline at the end") << QByteArray("kreide") << 0 << "gesetzt";
-    QTest::newRow("capitals are refused") << QByteArray("Kreide\n") << 1 << "Großbuchstaben";
-    QTest::newRow("empty is refused") << QByteArray("\n") << 1 << "leer";
-    QTest::newRow("nothing at all") << QByteArray() << 1 << "leer";
+    QTest::newRow("small letters") << QByteArray("kreide\n") << true << 0 << "gesetzt";
+    QTest::newRow("no newline at the end") << QByteArray("kreide") << true << 0 << "gesetzt";
+    QTest::newRow("first setting") << QByteArray("kreide\n") << false << 0 << "gesetzt";
+    QTest::newRow("umlauts in UTF-8") << QByteArray("kr\xC3\xA4ide\n") << true << 0 << "gesetzt";
+    QTest::newRow("511 bytes") << QByteArray(511, 'a') << true << 0 << "gesetzt";
+    QTest::newRow("capitals are refused") << QByteArray("Kreide\n") << true << 1 << "Großbuchstaben";
+    QTest::newRow("empty is refused") << QByteArray("\n") << true << 1 << "leer";
+    QTest::newRow("nothing at all") << QByteArray() << true << 1 << "leer";
+    QTest::newRow("512 bytes are refused") << QByteArray(512, 'a') << true << 1 << "höchstens 511 Bytes";
+    const QString utf8 = QStringLiteral("kein gültiger UTF-8-Text");
+    QTest::newRow("Latin-1 is refused") << QByteArray("kr\xE4ide\n") << true << 1 << utf8;
+    QTest::newRow("Latin-1, no setting yet") << QByteArray("kr\xE4ide\n") << false << 1 << utf8;
+    QTest::newRow("cut-off UTF-8 is refused") << QByteArray("kreide\xC3\n") << true << 1 << utf8;
+    QTest::newRow("a lone continuation byte") << QByteArray("\x80kreide\n") << true << 1 << utf8;
+    QTest::newRow("an overlong encoding") << QByteArray("\xC0\xAFkreide\n") << true << 1 << utf8;
+    QTest::newRow("an encoded surrogate") << QByteArray("\xED\xA0\x80kreide\n") << true << 1 << utf8;
+    QTest::newRow("a NUL byte is refused") << QByteArray("krei\0de\n", 8) << true << 1 << "Nullzeichen";
+    QTest::newRow("a NUL byte, no setting yet") << QByteArray("krei\0de\n", 8) << false << 1 << "Nullzeichen";
+    QTest::newRow("only a NUL byte") << QByteArray("\0", 1) << true << 1 << "Nullzeichen";
 }
 
 void TstPasswort::befehl()
 {
     QFETCH(QByteArray, eingabe);
+    QFETCH(bool, mitDatei);
     QFETCH(int, code);
     QFETCH(QString, meldung);
 
+    if (!mitDatei)
+        QVERIFY(QFile::remove(PasswortDatei));
     const QByteArray vorher = [] {
         QFile f(PasswortDatei);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -196,26 +477,36 @@ void TstPasswort::befehl()
     befehl.write(eingabe);
     befehl.closeWriteChannel();
     QVERIFY(befehl.waitForFinished(20000));
+    QCOMPARE(befehl.exitStatus(), QProcess::NormalExit);
     QCOMPARE(befehl.exitCode(), code);
-    QVERIFY2(QString::fromUtf8(befehl.readAllStandardError()).contains(meldung), qPrintable(meldung));
+    const QString fehlerausgabe = QString::fromUtf8(befehl.readAllStandardError());
+    QVERIFY2(fehlerausgabe.contains(meldung), qPrintable(fehlerausgabe));
 
     QFile datei(PasswortDatei);
-    QVERIFY(datei.open(QIODevice::ReadOnly));
-    const QByteArray inhalt = datei.readAll();
     if (code != 0) {
-        QCOMPARE(inhalt, vorher); // a refused password changes nothing
+        // A refused password changes nothing, and makes no setting where there was none.
+        QCOMPARE(datei.exists(), mitDatei);
+        if (mitDatei) {
+            QVERIFY(datei.open(QIODevice::ReadOnly));
+            QCOMPARE(datei.readAll(), vorher);
+        }
         return;
     }
-    QVERIFY(!inhalt.contains("kreide"));
+    QVERIFY(datei.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = datei.readAll();
+    const QString passwort = QString::fromUtf8(eingabe.endsWith('\n') ? eingabe.chopped(1) : eingabe);
+    QVERIFY(!inhalt.contains(passwort.toUtf8()));
     QVERIFY(inhalt.startsWith("$y$"));
-    QCOMPARE(PasswortPruefen(QStringLiteral("kreide")), Pruefung::Richtig);
+    QCOMPARE(PasswortPruefen(passwort), Pruefung::Richtig);
     QCOMPARE(PasswortPruefen(QStringLiteral("geheim")), Pruefung::Falsch);
-    QCOMPARE(PasswortPruefen(QStringLiteral("kreide ")), Pruefung::Falsch);
-    struct stat info {};
+    QCOMPARE(PasswortPruefen(passwort + QLatin1Char(' ')), Pruefung::Falsch);
+    struct stat info
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(PasswortDatei).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0644u);
     // Salted: the same password gives another hash.
-    QVERIFY(PasswortHash(QStringLiteral("kreide")) != inhalt.trimmed());
+    QVERIFY(PasswortHash(passwort) != inhalt.trimmed());
 }
 
 QTEST_MAIN(TstPasswort)
