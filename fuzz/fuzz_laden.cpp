@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
 {
     // A readable file never gives a box; anything recorded is a fault.
     static Aufzeichner aufzeichner;
-    EinstellPfad = QString::fromLocal8Bit(ordner()) + QLatin1Char('/');
+    EinstellPfad = ordner() + '/';
     EinstellDatei = QStringLiteral("Einstell.DAT");
     const QByteArray datei = ordner() + "/Einstell.DAT";
     std::FILE *f = std::fopen(datei.constData(), "wb");

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "datei.h"
 
-#include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,25 +13,35 @@
 
 namespace platform {
 
-Datei::Datei(const QString &pfad, Art art)
+namespace {
+
+/** openat() that goes on after a signal. */
+int oeffnen(int ordner, const char *name, int flags)
+{
+    int fd;
+    do
+        fd = ::openat(ordner, name, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+/** A name beside @p name that no one else uses: hidden, with six random letters. */
+QByteArray nebenName(const QByteArray &name)
+{
+    static constexpr char zeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray neu = '.' + name + '-';
+    for (int i = 0; i < 6; ++i)
+        neu += zeichen[QRandomGenerator::system()->bounded(int(sizeof zeichen) - 1)];
+    return neu;
+}
+
+} // namespace
+
+Datei::Datei(const QByteArray &pfad, Art art)
 {
     // O_NONBLOCK: a FIFO of that name must not hang the program.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    switch (art) {
-    case Art::Lesen:
-        flags |= O_RDONLY;
-        break;
-    case Art::Schreiben:
-        flags |= O_WRONLY;
-        break;
-    case Art::Erzeugen:
-        flags |= O_WRONLY | O_CREAT | O_EXCL;
-        break;
-    }
-    const QByteArray name = QFile::encodeName(pfad);
-    do
-        m_fd = ::open(name.constData(), flags, 0666);
-    while (m_fd < 0 && errno == EINTR);
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (art == Art::Lesen ? O_RDONLY : O_WRONLY);
+    m_fd = oeffnen(AT_FDCWD, pfad.constData(), flags);
     if (m_fd < 0)
         return;
     int gesperrt;
@@ -92,10 +104,65 @@ bool Datei::schliessen()
     return gesichert && geschlossen;
 }
 
-bool Datei::existiert(const QString &pfad)
+Datei::Fund Datei::nachsehen(const QByteArray &pfad)
 {
     struct stat info {};
-    return ::stat(QFile::encodeName(pfad).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (::stat(pfad.constData(), &info) != 0)
+        return fundBeiFehler(errno);
+    return S_ISDIR(info.st_mode) ? Fund::Nichts : Fund::Datei;
+}
+
+Datei::Fund Datei::fundBeiFehler(int fehler)
+{
+    // A folder that may not be searched, a symlink loop, a name too long: any of them can hide a file.
+    return fehler == ENOENT || fehler == ENOTDIR ? Fund::Nichts : Fund::Unklar;
+}
+
+Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten)
+{
+    const qsizetype schnitt = pfad.lastIndexOf('/');
+    const QByteArray name = pfad.mid(schnitt + 1);
+    const QByteArray ordnerName = schnitt > 0 ? pfad.left(schnitt) : QByteArray(schnitt == 0 ? "/" : ".");
+    if (name.isEmpty())
+        return Anlegen::NichtErzeugt;
+    // Everything happens in this one folder, even if its name is moved meanwhile.
+    const int ordner = oeffnen(AT_FDCWD, ordnerName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (ordner < 0)
+        return Anlegen::NichtErzeugt;
+    const auto ordnerSchliessen = qScopeGuard([ordner] { ::close(ordner); });
+
+    QByteArray neuName;
+    int fd = -1;
+    for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
+        neuName = nebenName(name);
+        fd = oeffnen(ordner, neuName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno != EEXIST)
+            return Anlegen::NichtErzeugt;
+    }
+    if (fd < 0)
+        return Anlegen::NichtErzeugt;
+    auto wegraeumen = qScopeGuard([&] { ::unlinkat(ordner, neuName.constData(), 0); });
+
+    Datei neu(fd);
+    const bool geschrieben = neu.schreiben(daten);
+    if (!neu.schliessen() || !geschrieben)
+        return Anlegen::NichtGeschrieben;
+
+    // A move, so the name appears with every byte behind it; a file that has appeared
+    // under it meanwhile is kept.
+    if (::renameat2(ordner, neuName.constData(), ordner, name.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return Anlegen::NichtErzeugt;
+        // A file system that cannot move that way: a second name, which never replaces either.
+        if (::linkat(ordner, neuName.constData(), ordner, name.constData(), 0) != 0)
+            return Anlegen::NichtErzeugt;
+        ::unlinkat(ordner, neuName.constData(), 0);
+    }
+    wegraeumen.dismiss();
+
+    // The new name is on the disk only once its folder is. Some file systems cannot
+    // flush a folder at all (EINVAL); there is nothing to wait for then.
+    return ::fsync(ordner) == 0 || errno == EINVAL ? Anlegen::Angelegt : Anlegen::NichtGeschrieben;
 }
 
 } // namespace platform

@@ -5,19 +5,21 @@
 // advisory lock, so a file another process holds locked cannot be opened, and
 // two programs cannot interleave their writes. The file is closed when the
 // object goes; close() reports whether that worked.
+//
+// Names are the bytes the file system knows, not text: a folder name need not
+// be valid UTF-8.
 
 #include <QByteArray>
-#include <QString>
 
 namespace platform {
 
 class Datei
 {
 public:
-    enum class Art { Lesen, Schreiben, Erzeugen };
+    enum class Art { Lesen, Schreiben };
 
-    /** Opens @p pfad; Schreiben keeps the contents, Erzeugen makes a new file. Check offen(). */
-    Datei(const QString &pfad, Art art);
+    /** Opens the existing file @p pfad; Schreiben keeps its contents. Check offen(). */
+    Datei(const QByteArray &pfad, Art art);
     ~Datei();
     Datei(const Datei &) = delete;
     Datei &operator=(const Datei &) = delete;
@@ -30,10 +32,29 @@ public:
     /** Flushes to the disk and closes. @return whether both worked */
     bool schliessen();
 
-    /** Whether a file (not a directory) exists under @p pfad. */
-    static bool existiert(const QString &pfad);
+    /** What is found under a name. */
+    enum class Fund {
+        Nichts, ///< nothing, or a directory: no file
+        Datei,  ///< something that is not a directory
+        Unklar  ///< the name could not be looked up, so a file may well be there
+    };
+    static Fund nachsehen(const QByteArray &pfad);
+    /** How a failed lookup counts: only ENOENT and ENOTDIR say that nothing is there. */
+    static Fund fundBeiFehler(int fehler);
+
+    enum class Anlegen { Angelegt, NichtErzeugt, NichtGeschrieben };
+    /**
+     * Creates the file @p pfad holding @p daten, on the disk, whole or not at
+     * all: it is written beside under a temporary name and then moved into
+     * place. Never replaces anything; a name taken meanwhile is NichtErzeugt.
+     * NichtGeschrieben: writing or flushing failed. On any failure the
+     * temporary is gone again.
+     */
+    static Anlegen neuAnlegen(const QByteArray &pfad, const QByteArray &daten);
 
 private:
+    explicit Datei(int fd) : m_fd(fd) {}
+
     int m_fd = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "zahlen.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QtEndian>
@@ -15,7 +16,7 @@
 #include <cstring>
 
 TEinstellDaten Einstellungen;
-QString EinstellPfad;
+QByteArray EinstellPfad;
 QString EinstellDatei;
 TEinstellDialogForm *EinstellDialogForm = nullptr;
 
@@ -49,6 +50,12 @@ void textLesen(TKurzText &text, const char *quelle)
 {
     text.Laenge = static_cast<std::uint8_t>(quelle[0]);
     std::memcpy(text.Zeichen.data(), quelle + 1, text.Zeichen.size());
+}
+
+/** The settings file's full name, as the file system knows it. */
+QByteArray vollerName()
+{
+    return EinstellPfad + QFile::encodeName(EinstellDatei);
 }
 
 } // namespace
@@ -107,9 +114,9 @@ void StandardWerte()
 
 void EinstellPfadSetzen()
 {
-    EinstellPfad = QFile::decodeName(platform::GetCurrentDirectoryA());
-    if (!EinstellPfad.isEmpty() && !EinstellPfad.endsWith(QLatin1Char(platform::Trenner)))
-        EinstellPfad += QLatin1Char(platform::Trenner);
+    EinstellPfad = platform::GetCurrentDirectoryA();
+    if (!EinstellPfad.isEmpty() && !EinstellPfad.endsWith(platform::Trenner))
+        EinstellPfad += platform::Trenner;
 }
 
 void EinstellungenLaden()
@@ -122,8 +129,9 @@ void EinstellungenLaden()
         platform::FehlerBox(kannNicht);
         return;
     }
-    const QString name = EinstellPfad + EinstellDatei;
-    if (!platform::Datei::existiert(name))
+    const QByteArray name = vollerName();
+    // A name that cannot even be looked up may well hide a file: that is no reason for the defaults.
+    if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts)
         return;
     platform::Datei datei(name, platform::Datei::Art::Lesen);
     if (!datei.offen()) {
@@ -139,19 +147,30 @@ void EinstellungenLaden()
 
 void EinstellungenSpeichern()
 {
-    const QString name = EinstellPfad + EinstellDatei;
+    const QByteArray name = vollerName();
+    const QString nichtGespeichert =
+        QStringLiteral(" Fehler beim Speichern von: \r") + QFile::decodeName(name);
     if (EinstellPfad.isEmpty()) {
         // No working directory: a bare name would land wherever the process is now.
-        platform::HinweisBox(QStringLiteral(" Fehler beim Speichern von: \r") + name);
+        platform::HinweisBox(nichtGespeichert);
         return;
     }
-    const bool vorhanden = platform::Datei::existiert(name);
-    platform::Datei datei(name, vorhanden ? platform::Datei::Art::Schreiben : platform::Datei::Art::Erzeugen);
-    if (!datei.offen()) {
-        if (vorhanden)
-            platform::HinweisBox(QStringLiteral(" Fehler beim Speichern von: \r") + name);
-        else
+    if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
+        // Never a short or empty file that every later start would read short.
+        switch (platform::Datei::neuAnlegen(name, alsBytes(Einstellungen))) {
+        case platform::Datei::Anlegen::Angelegt:
+            return;
+        case platform::Datei::Anlegen::NichtErzeugt:
             platform::HinweisBox(QStringLiteral("Fehler beim Erzeugen einer neuen Einstellungs-Datei!"));
+            return;
+        case platform::Datei::Anlegen::NichtGeschrieben:
+            throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
+        }
+    }
+    // An existing file is written in place, so whatever it holds behind the record stays.
+    platform::Datei datei(name, platform::Datei::Art::Schreiben);
+    if (!datei.offen()) {
+        platform::HinweisBox(nichtGespeichert);
         return;
     }
     const bool geschrieben = datei.schreiben(alsBytes(Einstellungen));
@@ -200,8 +219,25 @@ void TEinstellDialogForm::FormCreate()
 void TEinstellDialogForm::showEvent(QShowEvent *event)
 {
     platform::TDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // QDialog centres on the main window at every showing unless the position counts as
+        // chosen. After the first it does, so the dialog comes back where it was last.
+        setAttribute(Qt::WA_Moved);
         platform::Abfangen([this] { FormShow(); });
+    }
+}
+
+void TEinstellDialogForm::keyPressEvent(QKeyEvent *event)
+{
+    // The keypad's Enter carries KeypadModifier, which would make it any other key here.
+    if (event->key() == Qt::Key_Enter && event->modifiers().testFlag(Qt::KeypadModifier)) {
+        QKeyEvent enter(event->type(), Qt::Key_Enter, event->modifiers() & ~Qt::KeypadModifier, event->text(),
+                        event->isAutoRepeat(), event->count());
+        platform::TDialog::keyPressEvent(&enter);
+        event->setAccepted(enter.isAccepted());
+        return;
+    }
+    platform::TDialog::keyPressEvent(event);
 }
 
 void TEinstellDialogForm::FormShow()

@@ -53,8 +53,8 @@ QByteArray alsBytes(const TEinstellDaten &daten);
 void ausBytes(TEinstellDaten &daten, const QByteArray &bytes);
 
 extern TEinstellDaten Einstellungen;
-/** The settings directory with a trailing separator. */
-extern QString EinstellPfad;
+/** The settings directory with a trailing separator: the file system's bytes, not necessarily UTF-8. */
+extern QByteArray EinstellPfad;
 /** The settings file's name inside EinstellPfad. */
 extern QString EinstellDatei;
 
@@ -64,15 +64,17 @@ void StandardWerte();
 void EinstellPfadSetzen();
 
 /**
- * Loads the settings file over Einstellungen. No file: nothing happens. A file
- * that cannot be opened: the error box, defaults kept. A short file: its bytes
- * are taken and platform::Fehler ("Stream-Lesefehler") is thrown.
+ * Loads the settings file over Einstellungen. Nothing under its name (or a
+ * directory): nothing happens. A file that cannot be opened, or a name that
+ * cannot even be looked up: the error box, defaults kept. A short file: its
+ * bytes are taken and platform::Fehler ("Stream-Lesefehler") is thrown.
  */
 void EinstellungenLaden();
 /**
  * Writes Einstellungen into the first 768 bytes of the settings file, keeping
- * anything behind them. A file that cannot be opened or created gives a plain
- * box; a failed write throws platform::Fehler ("Stream-Schreibfehler").
+ * anything behind them. A new file appears whole or not at all. A file that
+ * cannot be opened or created gives a plain box; a failed write throws
+ * platform::Fehler ("Stream-Schreibfehler").
  */
 void EinstellungenSpeichern();
 
@@ -93,6 +95,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();

@@ -5,15 +5,22 @@
 
 #include "EinstellDialog.h"
 #include "aufzeichner.h"
+#include "datei.h"
 #include "meldungen.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::BoxArt;
@@ -47,7 +54,8 @@ QByteArray fremdesBild()
 class Sperre
 {
 public:
-    explicit Sperre(const QString &pfad) : m_fd(::open(QFile::encodeName(pfad).constData(), O_RDONLY))
+    explicit Sperre(const QString &pfad) : Sperre(QFile::encodeName(pfad)) {}
+    explicit Sperre(const QByteArray &pfad) : m_fd(::open(pfad.constData(), O_RDONLY))
     {
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_EX);
@@ -80,6 +88,84 @@ QByteArray lies(const QString &pfad)
     return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray("<missing>");
 }
 
+/** Reads a file by the bytes of its name, which need not be valid UTF-8. */
+QByteArray liesRoh(const QByteArray &pfad)
+{
+    const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray("<missing>");
+    QByteArray inhalt;
+    char puffer[1024];
+    ssize_t n;
+    while ((n = ::read(fd, puffer, sizeof puffer)) > 0)
+        inhalt.append(puffer, n);
+    ::close(fd);
+    return inhalt;
+}
+
+/** Every name in @p ordner, hidden ones included. */
+QStringList eintraege(const QString &ordner)
+{
+    return QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+/**
+ * Lets writes past @p grenze bytes fail with EFBIG, as on a full disk, for as
+ * long as it lives. The signal the kernel sends with it is ignored.
+ */
+class Dateigrenze
+{
+public:
+    explicit Dateigrenze(rlim_t grenze)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_vorher);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit neu = m_vorher;
+        neu.rlim_cur = grenze;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &neu) == 0;
+    }
+    ~Dateigrenze()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_vorher);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_vorher{};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_ok = false;
+};
+
+/**
+ * While it lives, this thread runs without the capabilities that let root
+ * pass by file permissions; an ordinary user has none to drop.
+ */
+class OhneRechteUebergriff
+{
+public:
+    OhneRechteUebergriff()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &m_kopf, m_vorher) != 0)
+            return;
+        __user_cap_data_struct ohne[2] = {m_vorher[0], m_vorher[1]};
+        ohne[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_gesenkt = ::syscall(SYS_capset, &m_kopf, ohne) == 0;
+    }
+    ~OhneRechteUebergriff()
+    {
+        if (m_gesenkt)
+            ::syscall(SYS_capset, &m_kopf, m_vorher);
+    }
+
+private:
+    __user_cap_header_struct m_kopf{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_vorher[2]{};
+    bool m_gesenkt = false;
+};
+
 void schreibe(const QString &pfad, const QByteArray &inhalt)
 {
     QFile datei(pfad);
@@ -98,6 +184,13 @@ private slots:
     void laden();
     void speichern_data();
     void speichern();
+    void erzeugenBricht_data();
+    void erzeugenBricht();
+    void ohneSuchrecht_data();
+    void ohneSuchrecht();
+    void fundNachFehler_data();
+    void fundNachFehler();
+    void ordnerNameKeinUtf8();
     void ohneArbeitsordner();
     void arbeitsordnerMitTrenner();
 
@@ -110,9 +203,9 @@ void TstEinstellDatei::init()
 {
     m_ordner = std::make_unique<QTemporaryDir>();
     QVERIFY(m_ordner->isValid());
-    EinstellPfad = m_ordner->path() + QLatin1Char('/');
+    EinstellPfad = QFile::encodeName(m_ordner->path()) + '/';
     EinstellDatei = QStringLiteral("Einstell.DAT");
-    m_datei = EinstellPfad + EinstellDatei;
+    m_datei = m_ordner->filePath(QStringLiteral("Einstell.DAT"));
     Einstellungen = TEinstellDaten();
     StandardWerte();
 }
@@ -143,6 +236,11 @@ void TstEinstellDatei::laden_data()
     QTest::newRow("locked by another program")
         << "gesperrt" << fremd << standard << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!" << "";
     QTest::newRow("a FIFO does not hang") << "fifo" << QByteArray() << standard << "" << platform::LeseFehlerText;
+    QTest::newRow("a symlink loop cannot be opened")
+        << "schleife" << QByteArray() << standard << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"
+        << "";
+    QTest::newRow("the folder is a file: no file") << "ordner-ist-datei" << QByteArray() << standard << ""
+                                                   << "";
 }
 
 void TstEinstellDatei::laden()
@@ -159,6 +257,12 @@ void TstEinstellDatei::laden()
         QVERIFY(QDir().mkdir(m_datei));
     if (art == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(m_datei).constData(), 0600), 0);
+    if (art == QLatin1String("schleife"))
+        QVERIFY(QFile::link(m_datei, m_datei));
+    if (art == QLatin1String("ordner-ist-datei")) {
+        schreibe(m_datei, fremdesBild());
+        EinstellPfad = QFile::encodeName(m_datei) + '/';
+    }
     std::unique_ptr<Sperre> sperre;
     if (art == QLatin1String("gesperrt")) {
         sperre = std::make_unique<Sperre>(m_datei);
@@ -203,6 +307,10 @@ void TstEinstellDatei::speichern_data()
     QTest::newRow("a directory of that name") << "ordner" << QByteArray() << QByteArray("<missing>")
                                               << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!" << "";
     QTest::newRow("disk full") << "voll" << QByteArray() << QByteArray() << "" << platform::SchreibFehlerText;
+    QTest::newRow("a dangling symlink is not replaced")
+        << "verweis" << QByteArray() << QByteArray("<missing>")
+        << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!"
+        << "";
 }
 
 void TstEinstellDatei::speichern()
@@ -220,9 +328,11 @@ void TstEinstellDatei::speichern()
         QVERIFY(QDir().mkdir(m_datei));
     if (art == QLatin1String("voll"))
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), m_datei));
+    if (art == QLatin1String("verweis"))
+        QVERIFY(QFile::link(m_ordner->filePath(QStringLiteral("nirgends")), m_datei));
     if (art == QLatin1String("kein-ordner")) {
-        EinstellPfad = m_ordner->path() + QStringLiteral("/fehlt/");
-        m_datei = EinstellPfad + EinstellDatei;
+        EinstellPfad = QFile::encodeName(m_ordner->path()) + "/fehlt/";
+        m_datei = m_ordner->filePath(QStringLiteral("fehlt/Einstell.DAT"));
     }
     std::unique_ptr<Sperre> sperre;
     if (art == QLatin1String("gesperrt")) {
@@ -242,6 +352,11 @@ void TstEinstellDatei::speichern()
     }
     if (art != QLatin1String("voll") && art != QLatin1String("ordner"))
         QCOMPARE(lies(m_datei).toHex(' '), nachher.toHex(' '));
+    if (art == QLatin1String("verweis"))
+        QCOMPARE(QFileInfo(m_datei).symLinkTarget(), m_ordner->filePath(QStringLiteral("nirgends")));
+    // Nothing else is left in the folder, whatever happened.
+    const QStringList uebrig = eintraege(m_ordner->path());
+    QVERIFY2(uebrig.isEmpty() || uebrig == QStringList{"Einstell.DAT"}, qPrintable(uebrig.join(' ')));
     // Whatever happened to the file, the record keeps what was taken over.
     QCOMPARE(alsBytes(Einstellungen), fremdesBild());
 
@@ -251,6 +366,159 @@ void TstEinstellDatei::speichern()
         EinstellungenLaden();
         QCOMPARE(alsBytes(Einstellungen), fremdesBild());
     }
+}
+
+void TstEinstellDatei::erzeugenBricht_data()
+{
+    QTest::addColumn<int>("grenze"); // bytes the file may grow to before writing fails
+    QTest::addColumn<bool>("getoetet");
+    QTest::newRow("write fails at once") << 0 << false;
+    QTest::newRow("write fails after 100 bytes") << 100 << false;
+    QTest::newRow("killed before the first byte") << 0 << true;
+    QTest::newRow("killed after 100 bytes") << 100 << true;
+}
+
+void TstEinstellDatei::erzeugenBricht()
+{
+    // A first save that breaks off must not leave a file that every later start reads short.
+    QFETCH(int, grenze);
+    QFETCH(bool, getoetet);
+    ausBytes(Einstellungen, fremdesBild());
+    Aufzeichner aufzeichner;
+    if (getoetet) {
+        // The process dies at the write that crosses the limit, as under SIGKILL: no cleanup runs.
+        const pid_t kind = ::fork();
+        QVERIFY(kind >= 0);
+        if (kind == 0) {
+            struct sigaction tod = {};
+            tod.sa_handler = [](int) { ::kill(::getpid(), SIGKILL); };
+            ::sigaction(SIGXFSZ, &tod, nullptr);
+            const rlimit neu{rlim_t(grenze), RLIM_INFINITY};
+            if (::setrlimit(RLIMIT_FSIZE, &neu) != 0)
+                ::_exit(2);
+            try {
+                EinstellungenSpeichern();
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(4);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(kind, &status, 0), kind);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+    } else {
+        Dateigrenze dateigrenze{rlim_t(grenze)};
+        QVERIFY(dateigrenze.ok());
+        QCOMPARE(fehlerVon(EinstellungenSpeichern), QString::fromLatin1(platform::SchreibFehlerText));
+        QCOMPARE(eintraege(m_ordner->path()), QStringList()); // no temporary either
+    }
+    QVERIFY(!QFileInfo::exists(m_datei));
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+
+    // The next start finds no file: defaults, silently.
+    Einstellungen = TEinstellDaten();
+    StandardWerte();
+    QCOMPARE(fehlerVon(EinstellungenLaden), QString());
+    QCOMPARE(alsBytes(Einstellungen), standardBild());
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+}
+
+void TstEinstellDatei::ohneSuchrecht_data()
+{
+    QTest::addColumn<bool>("obendrueber"); // mode 000 on the parent rather than the working folder
+    QTest::newRow("working folder mode 000") << false;
+    QTest::newRow("its parent mode 000") << true;
+}
+
+void TstEinstellDatei::ohneSuchrecht()
+{
+    // A file that cannot be looked for is not a missing file.
+    QFETCH(bool, obendrueber);
+    const QString ordner = m_ordner->filePath(QStringLiteral("oben/arbeit"));
+    QVERIFY(QDir().mkpath(ordner));
+    schreibe(ordner + QStringLiteral("/Einstell.DAT"), fremdesBild());
+    EinstellPfad = QFile::encodeName(ordner) + '/';
+    const QByteArray sperrOrdner =
+        QFile::encodeName(obendrueber ? m_ordner->filePath(QStringLiteral("oben")) : ordner);
+    QCOMPARE(::chmod(sperrOrdner.constData(), 0), 0);
+    const auto aufheben = qScopeGuard([&] { ::chmod(sperrOrdner.constData(), 0700); });
+
+    Aufzeichner aufzeichner;
+    {
+        OhneRechteUebergriff ohneRechte;
+        struct stat info = {};
+        if (::stat(QFile::encodeName(ordner + QStringLiteral("/Einstell.DAT")).constData(), &info) == 0)
+            QSKIP("Running as root with capabilities that cannot be dropped: mode 000 denies nothing here.");
+        EinstellungenLaden();
+        ausBytes(Einstellungen, fremdesBild());
+        EinstellungenSpeichern();
+    }
+    QCOMPARE(aufzeichner.boxen.size(), 2);
+    QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Fehler);
+    QCOMPARE(aufzeichner.boxen[0].text,
+             QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
+    // The saver does not take it for missing either: the file there is named.
+    QCOMPARE(aufzeichner.boxen[1].art, BoxArt::Hinweis);
+    QCOMPARE(aufzeichner.boxen[1].text,
+             QStringLiteral(" Fehler beim Speichern von: \r") + ordner + QStringLiteral("/Einstell.DAT"));
+}
+
+void TstEinstellDatei::fundNachFehler_data()
+{
+    QTest::addColumn<int>("fehler");
+    QTest::addColumn<int>("fund");
+    using platform::Datei;
+    QTest::newRow("ENOENT: nothing there") << ENOENT << int(Datei::Fund::Nichts);
+    QTest::newRow("ENOTDIR: nothing there") << ENOTDIR << int(Datei::Fund::Nichts);
+    QTest::newRow("EACCES: cannot tell") << EACCES << int(Datei::Fund::Unklar);
+    QTest::newRow("ELOOP: cannot tell") << ELOOP << int(Datei::Fund::Unklar);
+    QTest::newRow("ENAMETOOLONG: cannot tell") << ENAMETOOLONG << int(Datei::Fund::Unklar);
+    QTest::newRow("EIO: cannot tell") << EIO << int(Datei::Fund::Unklar);
+    QTest::newRow("ENOMEM: cannot tell") << ENOMEM << int(Datei::Fund::Unklar);
+}
+
+void TstEinstellDatei::fundNachFehler()
+{
+    // Runs as root too, where a folder of mode 000 cannot be made to deny.
+    QFETCH(int, fehler);
+    QFETCH(int, fund);
+    QCOMPARE(int(platform::Datei::fundBeiFehler(fehler)), fund);
+}
+
+void TstEinstellDatei::ordnerNameKeinUtf8()
+{
+    // Folder names are bytes: "Pr\374fung" has the Latin-1 ü (0xFC), which is no UTF-8.
+    const QByteArray ordner = QFile::encodeName(m_ordner->path()) + "/Pr\374fung";
+    QCOMPARE(::mkdir(ordner.constData(), 0700), 0);
+    // QTemporaryDir removes by text, which cannot name this folder.
+    const auto wegraeumen = qScopeGuard([&] {
+        ::unlink((ordner + "/Einstell.DAT").constData());
+        ::rmdir(ordner.constData());
+    });
+    const QString vorher = QDir::currentPath();
+    QCOMPARE(::chdir(ordner.constData()), 0);
+    EinstellPfad.clear();
+    EinstellPfadSetzen();
+    QVERIFY(QDir::setCurrent(vorher));
+
+    Aufzeichner aufzeichner;
+    ausBytes(Einstellungen, fremdesBild());
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    QCOMPARE(liesRoh(ordner + "/Einstell.DAT").toHex(' '), fremdesBild().toHex(' '));
+
+    StandardWerte();
+    QCOMPARE(fehlerVon(EinstellungenLaden), QString());
+    QCOMPARE(alsBytes(Einstellungen).toHex(' '), fremdesBild().toHex(' '));
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+
+    // In a message the name is decoded for showing only.
+    Sperre sperre(ordner + "/Einstell.DAT");
+    QVERIFY(sperre.ok());
+    EinstellungenSpeichern();
+    QCOMPARE(aufzeichner.boxen.size(), 1);
+    QCOMPARE(aufzeichner.boxen[0].text,
+             QStringLiteral(" Fehler beim Speichern von: \r") + QFile::decodeName(ordner + "/Einstell.DAT"));
 }
 
 void TstEinstellDatei::ohneArbeitsordner()
@@ -278,11 +546,11 @@ void TstEinstellDatei::arbeitsordnerMitTrenner()
     const QString vorher = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QStringLiteral("/")));
     EinstellPfadSetzen();
-    QCOMPARE(EinstellPfad, QStringLiteral("/"));
+    QCOMPARE(EinstellPfad, QByteArray("/"));
     QVERIFY(QDir::setCurrent(m_ordner->path()));
     EinstellPfad.clear();
     EinstellungenLaden(); // sets the folder when it is still empty
-    QCOMPARE(EinstellPfad, m_ordner->path() + QLatin1Char('/'));
+    QCOMPARE(EinstellPfad, QFile::encodeName(m_ordner->path()) + '/');
     QVERIFY(QDir::setCurrent(vorher));
 }
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using platform::BoxArt;
 
@@ -48,7 +49,11 @@ private slots:
     void abbrechenUebernimmtNichts();
     void standardOhneSpeichern();
     void tastatur();
+    void enterTasten_data();
+    void enterTasten();
     void fokusBleibtBeimNaechstenMal();
+    void position_data();
+    void position();
     void layout_data();
     void layout();
     void beschriftungUndReihenfolge();
@@ -70,7 +75,7 @@ void TstEinstellDialog::init()
     EinstellPfad.clear();
     EinstellPfadSetzen();
     m_form = new TEinstellDialogForm;
-    m_datei = EinstellPfad + EinstellDatei;
+    m_datei = QFile::decodeName(EinstellPfad) + EinstellDatei;
     QCOMPARE(EinstellDatei, QStringLiteral("Einstell.DAT"));
 }
 
@@ -397,6 +402,67 @@ void TstEinstellDialog::tastatur()
     QCOMPARE(m_form->result(), 2);
 }
 
+void TstEinstellDialog::enterTasten_data()
+{
+    // Enter on the keypad does what the main Enter key does, wherever the focus is.
+    QTest::addColumn<QString>("fokus");
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<int>("zusatz");
+    QTest::addColumn<bool>("offen");
+    QTest::addColumn<int>("ergebnis");
+    QTest::addColumn<bool>("gespeichert");
+    QTest::addColumn<int>("vorb"); // VorbSekunden afterwards; 42 when shown
+
+    const struct
+    {
+        const char *name;
+        int taste;
+        int zusatz;
+    } tasten[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                  {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &t : tasten) {
+        QTest::addRow("%s on Beenden saves and closes", t.name)
+            << "BitBtn1" << t.taste << t.zusatz << false << 1 << true << 42;
+        QTest::addRow("%s on Abbrechen closes", t.name)
+            << "BitBtn2" << t.taste << t.zusatz << false << 2 << false << 42;
+        QTest::addRow("%s on the defaults button restores them", t.name)
+            << "BitBtn3" << t.taste << t.zusatz << true << 0 << false << 10;
+        QTest::addRow("%s in a field does nothing", t.name)
+            << "Edit3" << t.taste << t.zusatz << true << 0 << false << 42;
+        QTest::addRow("%s on a radio button does nothing", t.name)
+            << "RadioGroup2" << t.taste << t.zusatz << true << 0 << false << 42;
+    }
+}
+
+void TstEinstellDialog::enterTasten()
+{
+    QFETCH(QString, fokus);
+    QFETCH(int, taste);
+    QFETCH(int, zusatz);
+    QFETCH(bool, offen);
+    QFETCH(int, ergebnis);
+    QFETCH(bool, gespeichert);
+    QFETCH(int, vorb);
+
+    Einstellungen.VorbSekunden = 42;
+    oeffnen();
+    QWidget *ziel = fokus == QLatin1String("RadioGroup2") ? m_form->RadioGroup2->Button(2)
+                                                          : m_form->findChild<QWidget *>(fokus);
+    QVERIFY(ziel);
+    ziel->setFocus();
+    QCOMPARE(QApplication::focusWidget(), ziel);
+    m_form->setResult(0);
+    Aufzeichner aufzeichner;
+    QTest::keyClick(ziel, Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
+    QCOMPARE(m_form->isVisible(), offen);
+    QCOMPARE(m_form->result(), ergebnis);
+    QCOMPARE(QFile::exists(m_datei), gespeichert);
+    QCOMPARE(int(Einstellungen.VorbSekunden), vorb);
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    if (offen)
+        m_form->done(2);
+}
+
 void TstEinstellDialog::fokusBleibtBeimNaechstenMal()
 {
     oeffnen();
@@ -412,6 +478,49 @@ void TstEinstellDialog::fokusBleibtBeimNaechstenMal()
     oeffnen();
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
     m_form->done(2);
+}
+
+void TstEinstellDialog::position_data()
+{
+    QTest::addColumn<bool>("verschoben"); // moved by the user while shown
+    QTest::newRow("left where it was") << false;
+    QTest::newRow("moved by the user") << true;
+}
+
+void TstEinstellDialog::position()
+{
+    QFETCH(bool, verschoben);
+    QWidget haupt;
+    haupt.setGeometry(120, 90, 700, 500);
+    haupt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&haupt));
+    TEinstellDialogForm dialog(&haupt);
+
+    // The first showing is centred on the main window.
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint abstand = dialog.frameGeometry().center() - haupt.frameGeometry().center();
+    QVERIFY2(abstand.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(abstand.x()).arg(abstand.y())));
+
+    QPoint zuletzt = dialog.pos();
+    if (verschoben) {
+        // As the window manager moves it: through the window, not QWidget::move().
+        dialog.windowHandle()->setPosition(QPoint(30, 40));
+        QTRY_COMPARE(dialog.geometry().topLeft(), QPoint(30, 40));
+        zuletzt = dialog.pos();
+    }
+    dialog.done(2);
+    QVERIFY(!dialog.isVisible());
+
+    // Later showings stay where the dialog was last, even when the main window has moved.
+    haupt.move(300, 200);
+    for (int mal = 0; mal < 2; ++mal) {
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.pos(), zuletzt);
+        dialog.done(2);
+    }
 }
 
 void TstEinstellDialog::layout_data()
