@@ -82,12 +82,6 @@ template <class Aufruf> QString fehlerVon(Aufruf aufruf)
     return QString();
 }
 
-QByteArray lies(const QString &pfad)
-{
-    QFile datei(pfad);
-    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray("<missing>");
-}
-
 /** Reads a file by the bytes of its name, which need not be valid UTF-8. */
 QByteArray liesRoh(const QByteArray &pfad)
 {
@@ -101,6 +95,11 @@ QByteArray liesRoh(const QByteArray &pfad)
         inhalt.append(puffer, n);
     ::close(fd);
     return inhalt;
+}
+
+QByteArray lies(const QString &pfad)
+{
+    return liesRoh(QFile::encodeName(pfad));
 }
 
 /** Every name in @p ordner, hidden ones included. */
