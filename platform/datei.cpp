@@ -126,7 +126,12 @@ Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten
     if (name.isEmpty())
         return Anlegen::NichtErzeugt;
     // Everything happens in this one folder, even if its name is moved meanwhile.
-    const int ordner = oeffnen(AT_FDCWD, ordnerName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int ordner = oeffnen(AT_FDCWD, ordnerName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder the user may write and search but not list still takes a new
+    // file, as it always did; only its flush is out of reach then.
+    const bool flushbar = ordner >= 0;
+    if (ordner < 0 && errno == EACCES)
+        ordner = oeffnen(AT_FDCWD, ordnerName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (ordner < 0)
         return Anlegen::NichtErzeugt;
     const auto ordnerSchliessen = qScopeGuard([ordner] { ::close(ordner); });
@@ -162,7 +167,7 @@ Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten
 
     // The new name is on the disk only once its folder is. Some file systems cannot
     // flush a folder at all (EINVAL); there is nothing to wait for then.
-    return ::fsync(ordner) == 0 || errno == EINVAL ? Anlegen::Angelegt : Anlegen::NichtGeschrieben;
+    return !flushbar || ::fsync(ordner) == 0 || errno == EINVAL ? Anlegen::Angelegt : Anlegen::NichtGeschrieben;
 }
 
 } // namespace platform

@@ -186,6 +186,7 @@ private slots:
     void erzeugenBricht_data();
     void erzeugenBricht();
     void ohneSuchrecht_data();
+    void ordnerOhneLeserecht();
     void ohneSuchrecht();
     void fundNachFehler_data();
     void fundNachFehler();
@@ -460,6 +461,32 @@ void TstEinstellDatei::ohneSuchrecht()
     QCOMPARE(aufzeichner.boxen[1].art, BoxArt::Hinweis);
     QCOMPARE(aufzeichner.boxen[1].text,
              QStringLiteral(" Fehler beim Speichern von: \r") + ordner + QStringLiteral("/Einstell.DAT"));
+}
+
+void TstEinstellDatei::ordnerOhneLeserecht()
+{
+    // Writing and searching are all that a new file needs: the folder's
+    // listing may stay closed.
+    const QString ordner = m_ordner->filePath(QStringLiteral("nurschreiben"));
+    QVERIFY(QDir().mkpath(ordner));
+    EinstellPfad = QFile::encodeName(ordner) + '/';
+    const QByteArray name = QFile::encodeName(ordner);
+    QCOMPARE(::chmod(name.constData(), 0300), 0);
+    const auto aufheben = qScopeGuard([&] { ::chmod(name.constData(), 0700); });
+
+    Aufzeichner aufzeichner;
+    ausBytes(Einstellungen, fremdesBild());
+    {
+        OhneRechteUebergriff ohneRechte;
+        const int probe = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (probe >= 0 && ::close(probe) == 0)
+            QSKIP("Running as root with capabilities that cannot be dropped: mode 0300 denies nothing here.");
+        QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    }
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    ::chmod(name.constData(), 0700);
+    QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Einstell.DAT")});
+    QCOMPARE(lies(ordner + QStringLiteral("/Einstell.DAT")), fremdesBild());
 }
 
 void TstEinstellDatei::fundNachFehler_data()
