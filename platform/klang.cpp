@@ -3,6 +3,12 @@
 
 #include <canberra.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -16,6 +22,7 @@ struct Canberra
     decltype(&ca_context_destroy) destroy = nullptr;
     decltype(&ca_context_change_props) changeProps = nullptr;
     decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_cancel) cancel = nullptr;
 
     static const Canberra *laden()
     {
@@ -26,9 +33,11 @@ struct Canberra
                 return c;
             c.create = reinterpret_cast<decltype(create)>(dlsym(bibliothek, "ca_context_create"));
             c.destroy = reinterpret_cast<decltype(destroy)>(dlsym(bibliothek, "ca_context_destroy"));
-            c.changeProps = reinterpret_cast<decltype(changeProps)>(dlsym(bibliothek, "ca_context_change_props"));
+            c.changeProps =
+                reinterpret_cast<decltype(changeProps)>(dlsym(bibliothek, "ca_context_change_props"));
             c.play = reinterpret_cast<decltype(play)>(dlsym(bibliothek, "ca_context_play"));
-            if (!c.create || !c.destroy || !c.changeProps || !c.play)
+            c.cancel = reinterpret_cast<decltype(cancel)>(dlsym(bibliothek, "ca_context_cancel"));
+            if (!c.create || !c.destroy || !c.changeProps || !c.play || !c.cancel)
                 c = Canberra();
             return c;
         }();
@@ -36,39 +45,178 @@ struct Canberra
     }
 };
 
+class CanberraAusgabe final : public KlangAusgabe
+{
+public:
+    ~CanberraAusgabe() override
+    {
+        if (m_kontext)
+            Canberra::laden()->destroy(m_kontext);
+    }
+
+    void abbrechen(std::uint32_t id) override
+    {
+        // Without a context nothing has been played that could still sound.
+        if (m_kontext)
+            Canberra::laden()->cancel(m_kontext, id);
+    }
+
+    bool glocke(std::uint32_t id) override
+    {
+        ca_context *k = kontext();
+        return k && Canberra::laden()->play(k, id, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                                            "Signal", nullptr) == CA_SUCCESS;
+    }
+
+    bool datei(std::uint32_t id, const QByteArray &pfad) override
+    {
+        ca_context *k = kontext();
+        // Never cached: a file replaced on disk must be heard as it is now.
+        return k && Canberra::laden()->play(k, id, CA_PROP_MEDIA_FILENAME, pfad.constData(),
+                                            CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr) == CA_SUCCESS;
+    }
+
+private:
+    ca_context *kontext()
+    {
+        const Canberra *ca = Canberra::laden();
+        if (!m_kontext && ca && ca->create(&m_kontext) == CA_SUCCESS) {
+            ca->changeProps(m_kontext, CA_PROP_APPLICATION_NAME, "Stoppfink", CA_PROP_APPLICATION_ID,
+                            "org.example.Stoppfink", CA_PROP_APPLICATION_ICON_NAME, "org.example.Stoppfink",
+                            nullptr);
+        }
+        return m_kontext;
+    }
+
+    ca_context *m_kontext = nullptr;
+};
+
+// An output installed in place of libcanberra. The mutex is held while a sound
+// is handed to it, so that it is not replaced in the middle of a call.
+std::mutex eingesetztMutex;
+KlangAusgabe *eingesetzt = nullptr;
+
+// Only a regular file can be played. A FIFO would block whoever opens it until
+// some writer comes, a device may never end, and a directory is no sound.
+bool regulaereDatei(const QByteArray &pfad)
+{
+    struct stat status;
+    return !pfad.isEmpty() && ::stat(pfad.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void spielen(KlangAusgabe &ausgabe, bool glocke, const QByteArray &pfad)
+{
+    // As the asynchronous WAV call of Windows does: a long sound of the user's
+    // never overlaps the next tick.
+    ausgabe.abbrechen(KlangId);
+    if (!glocke && regulaereDatei(pfad) && ausgabe.datei(KlangId, pfad))
+        return;
+    ausgabe.glocke(KlangId);
+}
+
 } // namespace
 
-Klang::Klang() = default;
+KlangAusgabe::~KlangAusgabe() = default;
+
+std::unique_ptr<KlangAusgabe> canberraAusgabe()
+{
+    return std::make_unique<CanberraAusgabe>();
+}
+
+KlangAusgabe *setzeKlangAusgabe(KlangAusgabe *ausgabe)
+{
+    const std::lock_guard<std::mutex> sperre(eingesetztMutex);
+    KlangAusgabe *alt = eingesetzt;
+    eingesetzt = ausgabe;
+    return alt;
+}
+
+struct Klang::Zustand
+{
+    std::mutex mutex;
+    std::condition_variable geaendert;
+    struct Auftrag
+    {
+        bool glocke = false;
+        QByteArray pfad;
+    };
+    std::optional<Auftrag> naechster;
+    bool ende = false;
+    bool beendet = false;
+};
+
+Klang::Klang() : m_zustand(std::make_shared<Zustand>()) {}
 
 Klang::~Klang()
 {
-    if (m_kontext)
-        Canberra::laden()->destroy(m_kontext);
+    if (!m_faden.joinable())
+        return;
+    std::unique_lock<std::mutex> sperre(m_zustand->mutex);
+    m_zustand->ende = true;
+    m_zustand->geaendert.notify_all();
+    // A worker stuck in the sound server or on a file must not hold up the
+    // end of the program; it keeps its state alive on its own.
+    const bool beendet =
+        m_zustand->geaendert.wait_for(sperre, std::chrono::seconds(2), [this] { return m_zustand->beendet; });
+    sperre.unlock();
+    if (beendet)
+        m_faden.join();
+    else
+        m_faden.detach();
 }
 
-ca_context *Klang::kontext()
+void Klang::glocke()
 {
-    const Canberra *ca = Canberra::laden();
-    if (!m_kontext && ca && ca->create(&m_kontext) == CA_SUCCESS) {
-        ca->changeProps(m_kontext, CA_PROP_APPLICATION_NAME, "Stoppfink", CA_PROP_APPLICATION_ID,
-                        "org.example.Stoppfink", CA_PROP_APPLICATION_ICON_NAME, "org.example.Stoppfink", nullptr);
+    auftragen(true, QByteArray());
+}
+
+void Klang::datei(const QByteArray &pfad)
+{
+    auftragen(false, pfad);
+}
+
+void Klang::auftragen(bool glocke, const QByteArray &pfad)
+{
+    {
+        const std::lock_guard<std::mutex> sperre(m_zustand->mutex);
+        // A sound that has not started yet would be stopped at once by this one.
+        m_zustand->naechster = Zustand::Auftrag{glocke, pfad};
     }
-    return m_kontext;
+    m_zustand->geaendert.notify_all();
+    if (!m_faden.joinable())
+        m_faden = std::thread(&Klang::arbeiten, m_zustand);
 }
 
-bool Klang::glocke()
+void Klang::arbeiten(std::shared_ptr<Zustand> zustand)
 {
-    ca_context *k = kontext();
-    return k && Canberra::laden()->play(k, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Signal",
-                                        nullptr) == CA_SUCCESS;
-}
-
-bool Klang::datei(const QByteArray &pfad)
-{
-    ca_context *k = kontext();
-    // Never cached: a file replaced on disk must be heard as it is now.
-    return k && Canberra::laden()->play(k, 0, CA_PROP_MEDIA_FILENAME, pfad.constData(),
-                                        CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr) == CA_SUCCESS;
+    // Created, used and destroyed on this thread only.
+    std::unique_ptr<KlangAusgabe> canberra;
+    for (;;) {
+        Zustand::Auftrag auftrag;
+        {
+            std::unique_lock<std::mutex> sperre(zustand->mutex);
+            zustand->geaendert.wait(sperre, [&] { return zustand->ende || zustand->naechster.has_value(); });
+            if (zustand->ende)
+                break;
+            auftrag = std::move(*zustand->naechster);
+            zustand->naechster.reset();
+        }
+        std::unique_lock<std::mutex> sperre(eingesetztMutex);
+        if (eingesetzt) {
+            spielen(*eingesetzt, auftrag.glocke, auftrag.pfad);
+            continue;
+        }
+        sperre.unlock();
+        if (!canberra)
+            canberra = canberraAusgabe();
+        spielen(*canberra, auftrag.glocke, auftrag.pfad);
+    }
+    canberra.reset();
+    {
+        const std::lock_guard<std::mutex> sperre(zustand->mutex);
+        zustand->beendet = true;
+    }
+    zustand->geaendert.notify_all();
 }
 
 } // namespace platform

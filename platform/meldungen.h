@@ -38,7 +38,10 @@ QString AnwendungsTitel();
 /** The text of the standard error box: a full stop is appended when the last character sorts after it. */
 QString StandardFehlerText(const QString &meldung);
 
-/** Error box: caption "Fehler", stop icon, one OK, centred on the screen. A carriage return breaks the line. */
+/**
+ * Error box: caption "Fehler", stop icon, one OK, over the program's active window (centred on the screen
+ * while it has none). The text is plain text; a carriage return breaks the line.
+ */
 void FehlerBox(const QString &text);
 /** Plain box: the application title as caption, no icon. */
 void HinweisBox(const QString &text);

@@ -4,7 +4,7 @@
 #include "klang.h"
 #include "wach.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,14 @@ Dienste::~Dienste() = default;
 
 namespace {
 
+/** The window a message box belongs to: the open modal dialog, else the active window of the program. */
+QWidget *besitzer()
+{
+    if (QWidget *dialog = QApplication::activeModalWidget())
+        return dialog;
+    return QApplication::activeWindow();
+}
+
 class EchteDienste final : public Dienste
 {
 public:
@@ -36,10 +44,8 @@ public:
 
     void sndPlaySoundA(const QByteArray &name, UINT) override
     {
-        // The call is asynchronous either way: libcanberra plays on its own thread.
-        const QString datei = findeKlang(ausCp1252(name));
-        if (datei.isEmpty() || !m_klang.datei(QFile::encodeName(datei)))
-            m_klang.glocke();
+        // Asynchronous either way; the sound layer gives the bell for what it cannot play.
+        m_klang.datei(QFile::encodeName(findeKlang(ausCp1252(name))));
     }
 
     void ShellExecuteA(QWidget *, const QByteArray &verb, const QByteArray &datei, const QByteArray &,
@@ -52,10 +58,14 @@ public:
     void Meldung(BoxArt art, const QString &titel, const QString &text) override
     {
         QString zeilen = text;
-        zeilen.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        zeilen.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         const QMessageBox::Icon symbol = art == BoxArt::Hinweis ? QMessageBox::NoIcon : QMessageBox::Critical;
-        // No parent: the box is centred on the screen, not on a window.
-        QMessageBox box(symbol, titel, zeilen, QMessageBox::Ok);
+        // Over the window it belongs to, so that no window manager puts it behind that window; before the
+        // first window is shown it has none and is centred on the screen.
+        QMessageBox box(symbol, titel, zeilen, QMessageBox::Ok, besitzer());
+        // The texts quote what was typed: an entry "<b>5" must be shown as typed, not as markup.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 
@@ -195,7 +205,9 @@ QString findeKlang(const QString &name)
     if (name.isEmpty())
         return QString();
     const QFileInfo direkt(name);
-    if (direkt.isAbsolute() || direkt.isFile())
+    // Whatever the working directory holds under the name is the file meant, even when it cannot be
+    // played (a FIFO, a folder): that gives the bell, not one of the program's own sounds.
+    if (direkt.isAbsolute() || direkt.exists())
         return direkt.absoluteFilePath();
     for (const QString &ordner : klangOrdner()) {
         const QFileInfo kandidat(QDir(ordner), name);

@@ -23,7 +23,7 @@ constexpr int SW_SHOW = 5;
 
 /** The kinds of modal message box the program shows. */
 enum class BoxArt {
-    Fehler,        ///< caption "Fehler", stop icon, centred on the screen
+    Fehler,        ///< caption "Fehler", stop icon
     Hinweis,       ///< the application title as caption, no icon
     StandardFehler ///< an error that escaped a handler: stop icon, application title
 };
@@ -39,7 +39,7 @@ public:
     virtual void sndPlaySoundA(const QByteArray &name, UINT flags) = 0;
     virtual void ShellExecuteA(QWidget *fenster, const QByteArray &verb, const QByteArray &datei,
                                const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) = 0;
-    /** Shows a modal box and returns when it is closed. */
+    /** Shows a modal box over the program's active window and returns when it is closed. */
     virtual void Meldung(BoxArt art, const QString &titel, const QString &text) = 0;
     /** Keeps the screen from blanking (true) or lets it blank again (false); returns when done. */
     virtual void WachHalten(bool wach) = 0;
@@ -53,9 +53,13 @@ Dienste *setzeDienste(Dienste *dienste);
 
 /** Blocks the calling thread; no event is handled meanwhile. */
 void Sleep(DWORD ms);
-/** The desktop's default event sound; @p typ 0 is the only value used. */
+/** The desktop's default event sound, started without waiting; @p typ 0 is the only value used. */
 void MessageBeep(UINT typ);
-/** Starts a WAV file (Windows-1252 name) and returns at once; unplayable files give the beep. */
+/**
+ * Starts a WAV file (Windows-1252 name) and returns at once, whatever the file is. Only a regular file is
+ * played; anything else, or a file the sound server cannot play, gives the beep. Every sound stops the one
+ * still playing.
+ */
 void sndPlaySoundA(const QByteArray &name, UINT flags);
 void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const char *parameter,
                    const char *verzeichnis, int anzeige);

@@ -1,24 +1,176 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aufzeichner.h"
+#include "fifowaechter.h"
+#include "klang.h"
 #include "komponenten.h"
 #include "meldungen.h"
+#include "modal.h"
 #include "platform.h"
 #include "zahlen.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
+
+namespace {
+
+/**
+ * An output in place of libcanberra for as long as it lives: records every
+ * call with the thread it came on, and passes it on to @p weiter if given.
+ */
+class KlangSchreiber : public KlangAusgabe
+{
+public:
+    explicit KlangSchreiber(KlangAusgabe *weiter = nullptr)
+        : m_weiter(weiter), m_vorher(setzeKlangAusgabe(this))
+    {
+    }
+    ~KlangSchreiber() override
+    {
+        freigeben();
+        setzeKlangAusgabe(m_vorher);
+    }
+
+    /** What datei() answers when nothing is passed on. */
+    std::atomic<bool> dateiGelingt{true};
+
+    /** Holds the next datei() calls (at most 5 s each) until freigeben(), as a slow sound server would. */
+    void anhalten()
+    {
+        const std::lock_guard<std::mutex> sperre(m_mutex);
+        m_angehalten = true;
+    }
+    void freigeben()
+    {
+        {
+            const std::lock_guard<std::mutex> sperre(m_mutex);
+            m_angehalten = false;
+        }
+        m_geaendert.notify_all();
+    }
+
+    void abbrechen(std::uint32_t id) override
+    {
+        notieren(QStringLiteral("abbrechen %1").arg(id));
+        if (m_weiter)
+            m_weiter->abbrechen(id);
+    }
+    bool glocke(std::uint32_t id) override
+    {
+        notieren(QStringLiteral("glocke %1").arg(id));
+        return m_weiter ? m_weiter->glocke(id) : true;
+    }
+    bool datei(std::uint32_t id, const QByteArray &pfad) override
+    {
+        notieren(QStringLiteral("datei %1 %2").arg(id).arg(QFile::decodeName(pfad)));
+        {
+            std::unique_lock<std::mutex> sperre(m_mutex);
+            m_geaendert.wait_for(sperre, std::chrono::seconds(5), [this] { return !m_angehalten; });
+        }
+        return m_weiter ? m_weiter->datei(id, pfad) : dateiGelingt.load();
+    }
+
+    /** Waits until at least @p anzahl calls have come (at most 5 s) and returns all of them. */
+    QStringList aufrufe(int anzahl)
+    {
+        std::unique_lock<std::mutex> sperre(m_mutex);
+        m_geaendert.wait_for(sperre, std::chrono::seconds(5), [&] { return m_aufrufe.size() >= anzahl; });
+        return m_aufrufe;
+    }
+
+    /** Whether any call came on @p faden. */
+    bool kamAuf(std::thread::id faden)
+    {
+        const std::lock_guard<std::mutex> sperre(m_mutex);
+        return m_faeden.contains(faden);
+    }
+
+private:
+    void notieren(const QString &aufruf)
+    {
+        {
+            const std::lock_guard<std::mutex> sperre(m_mutex);
+            m_aufrufe << aufruf;
+            m_faeden << std::this_thread::get_id();
+        }
+        m_geaendert.notify_all();
+    }
+
+    KlangAusgabe *m_weiter;
+    KlangAusgabe *m_vorher;
+    std::mutex m_mutex;
+    std::condition_variable m_geaendert;
+    bool m_angehalten = false;
+    QStringList m_aufrufe;
+    QList<std::thread::id> m_faeden;
+};
+
+/** Makes a file of the kind @p art named @p name in @p ordner and returns its path. */
+QString klangDateiAnlegen(const QString &art, const QDir &ordner, const QString &name)
+{
+    const QString pfad = ordner.filePath(name);
+    const QByteArray roh = QFile::encodeName(pfad);
+    if (art == QLatin1String("fifo")) {
+        if (::mkfifo(roh.constData(), 0600) != 0)
+            return QString();
+    } else if (art == QLatin1String("ordner")) {
+        if (!ordner.mkdir(name))
+            return QString();
+    } else if (art == QLatin1String("socket")) {
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        if (roh.size() >= qsizetype(sizeof adresse.sun_path))
+            return QString();
+        qstrcpy(adresse.sun_path, roh.constData());
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0)
+            return QString();
+        const bool gebunden = ::bind(s, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0;
+        ::close(s); // the socket file stays
+        if (!gebunden)
+            return QString();
+    } else if (art == QLatin1String("datei") || art == QLatin1String("verweis")) {
+        QFile datei(ordner.filePath(QStringLiteral("echt.wav")));
+        if (!datei.open(QIODevice::WriteOnly) || datei.write("RIFF nonsense") < 0)
+            return QString();
+        datei.close();
+        if (art == QLatin1String("datei"))
+            return datei.fileName();
+        if (!QFile::link(datei.fileName(), pfad))
+            return QString();
+    } else if (art == QLatin1String("geraet")) {
+        return QStringLiteral("/dev/zero");
+    }
+    return pfad;
+}
+
+} // namespace
 
 class TstPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void standardFehlerText_data();
     void standardFehlerText();
     void anwendungsTitel_data();
@@ -28,6 +180,15 @@ private slots:
     void cp1252();
     void klangWirdErstImArbeitsordnerGesucht();
     void echterKlangOhneServerKehrtZurueck();
+    void nurRegulaereDateienKlingen_data();
+    void nurRegulaereDateienKlingen();
+    void fifoMitEchterAusgabeOhneServer_data();
+    void fifoMitEchterAusgabeOhneServer();
+    void arbeitsordnerVerdecktEigeneKlaenge();
+    void klangAufEigenemFaden();
+    void neuerKlangBrichtDenAltenAb();
+    void boxUeberIhremFenster_data();
+    void boxUeberIhremFenster();
     void arbeitsordner();
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
@@ -36,19 +197,34 @@ private slots:
     void strToInt();
 };
 
+void TstPlatform::initTestCase()
+{
+    // No test may reach the sound server of the desktop it runs on; libcanberra fails at once without one.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/stoppfink-test");
+}
+
 void TstPlatform::standardFehlerText_data()
 {
     QTest::addColumn<QString>("meldung");
     QTest::addColumn<QString>("text");
-    QTest::newRow("letter") << "Stream-Lesefehler" << "Stream-Lesefehler.";
-    QTest::newRow("digit") << "Fehler 7" << "Fehler 7.";
-    QTest::newRow("full stop") << "Schon da." << "Schon da.";
-    QTest::newRow("exclamation mark sorts before") << "Achtung!" << "Achtung!";
-    QTest::newRow("quote sorts before") << "'x' ist kein gültiger Integerwert" << "'x' ist kein gültiger Integerwert.";
-    QTest::newRow("closing quote") << "Wert 'x'" << "Wert 'x'";
-    QTest::newRow("slash sorts after") << "Pfad /" << "Pfad /.";
-    QTest::newRow("umlaut") << "Größe" << "Größe.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Stream-Lesefehler"
+                            << "Stream-Lesefehler.";
+    QTest::newRow("digit") << "Fehler 7"
+                           << "Fehler 7.";
+    QTest::newRow("full stop") << "Schon da."
+                               << "Schon da.";
+    QTest::newRow("exclamation mark sorts before") << "Achtung!"
+                                                   << "Achtung!";
+    QTest::newRow("quote sorts before") << "'x' ist kein gültiger Integerwert"
+                                        << "'x' ist kein gültiger Integerwert.";
+    QTest::newRow("closing quote") << "Wert 'x'"
+                                   << "Wert 'x'";
+    QTest::newRow("slash sorts after") << "Pfad /"
+                                       << "Pfad /.";
+    QTest::newRow("umlaut") << "Größe"
+                            << "Größe.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstPlatform::standardFehlerText()
@@ -62,11 +238,16 @@ void TstPlatform::anwendungsTitel_data()
 {
     QTest::addColumn<QString>("pfad");
     QTest::addColumn<QString>("titel");
-    QTest::newRow("plain") << "/usr/bin/stoppfink" << "stoppfink";
-    QTest::newRow("capitals after the first") << "/opt/STOPPFINK" << "Stoppfink";
-    QTest::newRow("first dot cuts") << "/x/Stopp.Fink.exe" << "Stopp";
-    QTest::newRow("dot in folder only") << "/a.b/Uhr" << "Uhr";
-    QTest::newRow("one letter") << "/x/s" << "s";
+    QTest::newRow("plain") << "/usr/bin/stoppfink"
+                           << "stoppfink";
+    QTest::newRow("capitals after the first") << "/opt/STOPPFINK"
+                                              << "Stoppfink";
+    QTest::newRow("first dot cuts") << "/x/Stopp.Fink.exe"
+                                    << "Stopp";
+    QTest::newRow("dot in folder only") << "/a.b/Uhr"
+                                        << "Uhr";
+    QTest::newRow("one letter") << "/x/s"
+                                << "s";
 }
 
 void TstPlatform::anwendungsTitel()
@@ -147,6 +328,312 @@ void TstPlatform::echterKlangOhneServerKehrtZurueck()
     sndPlaySoundA(QFile::encodeName(kaputt.fileName()), SND_ASYNC);
     sndPlaySoundA("gibt-es-nicht.wav", SND_ASYNC);
     MessageBeep(0);
+}
+
+void TstPlatform::nurRegulaereDateienKlingen_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<bool>("blosserName");
+    QTest::addColumn<bool>("gelingt");
+    QTest::addColumn<QStringList>("erwartet");
+    const QStringList glocke{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")};
+    const QStringList datei{QStringLiteral("abbrechen 1"), QStringLiteral("datei 1 PFAD")};
+    QTest::newRow("FIFO") << "fifo" << false << true << glocke;
+    QTest::newRow("FIFO in the working directory, by a bare name") << "fifo" << true << true << glocke;
+    QTest::newRow("directory") << "ordner" << false << true << glocke;
+    QTest::newRow("device") << "geraet" << false << true << glocke;
+    QTest::newRow("socket") << "socket" << false << true << glocke;
+    QTest::newRow("missing file") << "fehlt" << false << true << glocke;
+    QTest::newRow("regular file") << "datei" << false << true << datei;
+    QTest::newRow("regular file by a bare name") << "datei" << true << true << datei;
+    QTest::newRow("symbolic link to a regular file") << "verweis" << false << true << datei;
+    QTest::newRow("regular file the server cannot play")
+        << "datei" << false << false << (datei + QStringList{QStringLiteral("glocke 1")});
+}
+
+void TstPlatform::nurRegulaereDateienKlingen()
+{
+    QFETCH(QString, art);
+    QFETCH(bool, blosserName);
+    QFETCH(bool, gelingt);
+    QFETCH(QStringList, erwartet);
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    const QString pfad = klangDateiAnlegen(art, QDir(ordner.path()), QStringLiteral("klang.wav"));
+    QVERIFY(!pfad.isEmpty());
+    erwartet.replaceInStrings(QStringLiteral("PFAD"), pfad);
+
+    KlangSchreiber schreiber;
+    schreiber.dateiGelingt = gelingt;
+    const QString vorher = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(ordner.path()));
+    QElapsedTimer uhr;
+    uhr.start();
+    sndPlaySoundA(blosserName ? nachCp1252(QFileInfo(pfad).fileName()) : QFile::encodeName(pfad), SND_ASYNC);
+    const qint64 dauer = uhr.elapsed();
+    QVERIFY(QDir::setCurrent(vorher));
+    QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+
+    schreiber.aufrufe(erwartet.size());
+    // A beep after it shows that nothing more came of the sound.
+    MessageBeep(0);
+    erwartet << QStringLiteral("abbrechen 1") << QStringLiteral("glocke 1");
+    QCOMPARE(schreiber.aufrufe(erwartet.size()), erwartet);
+    QVERIFY(!schreiber.kamAuf(std::this_thread::get_id()));
+}
+
+void TstPlatform::fifoMitEchterAusgabeOhneServer_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QStringList>("erwartet");
+    const QStringList glocke{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")};
+    QTest::newRow("FIFO") << "fifo" << glocke;
+    QTest::newRow("directory") << "ordner" << glocke;
+    QTest::newRow("device") << "geraet" << glocke;
+    // Without a server the file cannot be played either, so the bell follows.
+    QTest::newRow("regular file") << "datei"
+                                  << QStringList{QStringLiteral("abbrechen 1"),
+                                                 QStringLiteral("datei 1 PFAD"), QStringLiteral("glocke 1")};
+}
+
+void TstPlatform::fifoMitEchterAusgabeOhneServer()
+{
+    QFETCH(QString, art);
+    QFETCH(QStringList, erwartet);
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    const QString pfad = klangDateiAnlegen(art, QDir(ordner.path()), QStringLiteral("klang.wav"));
+    QVERIFY(!pfad.isEmpty());
+    erwartet.replaceInStrings(QStringLiteral("PFAD"), pfad);
+
+    const std::unique_ptr<KlangAusgabe> canberra = canberraAusgabe();
+    KlangSchreiber schreiber(canberra.get());
+    std::unique_ptr<FifoWaechter> waechter;
+    if (art == QLatin1String("fifo"))
+        waechter = std::make_unique<FifoWaechter>(QFile::encodeName(pfad));
+    QElapsedTimer uhr;
+    uhr.start();
+    sndPlaySoundA(QFile::encodeName(pfad), SND_ASYNC);
+    const qint64 dauer = uhr.elapsed();
+    QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+    QCOMPARE(schreiber.aufrufe(erwartet.size()), erwartet);
+    if (waechter)
+        QVERIFY(!waechter->geoeffnet());
+}
+
+void TstPlatform::arbeitsordnerVerdecktEigeneKlaenge()
+{
+    // The program's own sounds beside the program, as in a build tree.
+    QDir programm(QCoreApplication::applicationDirPath());
+    const bool neu = !programm.exists(QStringLiteral("sounds"));
+    if (neu && !programm.mkdir(QStringLiteral("sounds")))
+        QSKIP("no sound folder can be made beside the test");
+    QFile eigen(programm.filePath(QStringLiteral("sounds/stoppfink-test.wav")));
+    const auto aufraeumen = qScopeGuard([&] {
+        eigen.remove();
+        if (neu)
+            programm.rmdir(QStringLiteral("sounds"));
+    });
+    QVERIFY(eigen.open(QIODevice::WriteOnly));
+    eigen.close();
+    QTemporaryDir arbeit;
+    QVERIFY(arbeit.isValid());
+    const QString vorher = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(arbeit.path()));
+    const QString ohne = findeKlang(QStringLiteral("stoppfink-test.wav"));
+    const bool fifo =
+        ::mkfifo(QFile::encodeName(arbeit.filePath(QStringLiteral("stoppfink-test.wav"))).constData(),
+                 0600) == 0;
+    const QString mit = findeKlang(QStringLiteral("stoppfink-test.wav"));
+    QVERIFY(QDir::setCurrent(vorher));
+    QCOMPARE(ohne, QFileInfo(eigen).absoluteFilePath());
+    QVERIFY(fifo);
+    // What the working directory holds under the name is meant, though it cannot be played.
+    QCOMPARE(mit, arbeit.filePath(QStringLiteral("stoppfink-test.wav")));
+}
+
+void TstPlatform::klangAufEigenemFaden()
+{
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    const QString erste = klangDateiAnlegen(QStringLiteral("datei"), QDir(ordner.path()), QString());
+    QVERIFY(!erste.isEmpty());
+    KlangSchreiber schreiber;
+    // The sound server takes its time over the first sound.
+    schreiber.anhalten();
+    sndPlaySoundA(QFile::encodeName(erste), SND_ASYNC);
+    QCOMPARE(schreiber.aufrufe(2),
+             (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("datei 1 ") + erste}));
+    // Meanwhile the window's thread asks for more and is not held up.
+    QElapsedTimer uhr;
+    uhr.start();
+    sndPlaySoundA(QFile::encodeName(erste), SND_ASYNC);
+    MessageBeep(0);
+    const qint64 dauer = uhr.elapsed();
+    schreiber.freigeben();
+    QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+    // The second file never started: the beep asked for after it replaced it.
+    QCOMPARE(schreiber.aufrufe(4),
+             (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("datei 1 ") + erste,
+                          QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")}));
+    QVERIFY(!schreiber.kamAuf(std::this_thread::get_id()));
+}
+
+void TstPlatform::neuerKlangBrichtDenAltenAb()
+{
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    const QString datei = klangDateiAnlegen(QStringLiteral("datei"), QDir(ordner.path()), QString());
+    QVERIFY(!datei.isEmpty());
+    KlangSchreiber schreiber;
+    MessageBeep(0);
+    schreiber.aufrufe(2);
+    sndPlaySoundA(QFile::encodeName(datei), SND_ASYNC);
+    schreiber.aufrufe(4);
+    sndPlaySoundA("gibt-es-nicht.wav", SND_ASYNC);
+    schreiber.aufrufe(6);
+    sndPlaySoundA(QFile::encodeName(datei), SND_ASYNC);
+    // Every sound, the bell that stands in for a file too, under the one id, which is stopped first.
+    const QStringList erwartet{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1"),
+                               QStringLiteral("abbrechen 1"), QStringLiteral("datei 1 ") + datei,
+                               QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1"),
+                               QStringLiteral("abbrechen 1"), QStringLiteral("datei 1 ") + datei};
+    QCOMPARE(schreiber.aufrufe(8), erwartet);
+}
+
+void TstPlatform::boxUeberIhremFenster_data()
+{
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("besitzer");
+    QTest::addColumn<QString>("titel");
+    QTest::addColumn<QString>("anzeige");
+    QTest::addColumn<int>("symbol");
+    const QString app = QStringLiteral("tst_platform");
+    const int stopp = QMessageBox::Critical;
+    const int standard = int(BoxArt::StandardFehler);
+    const int fehler = int(BoxArt::Fehler);
+    const int hinweis = int(BoxArt::Hinweis);
+    QTest::newRow("conversion error before any window")
+        << standard << "'<b>5' ist kein gültiger Integerwert"
+        << "keiner" << app << "'<b>5' ist kein gültiger Integerwert." << stopp;
+    QTest::newRow("error box over the active window")
+        << fehler << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"
+        << "fenster"
+        << "Fehler"
+        << "Die Einstellungs-Datei\nkonnte nicht geöffnet werden!" << stopp;
+    QTest::newRow("conversion error over the settings dialog")
+        << standard << "'<b>5' ist kein gültiger Integerwert"
+        << "dialog" << app << "'<b>5' ist kein gültiger Integerwert." << stopp;
+    QTest::newRow("correction box over the settings dialog")
+        << fehler
+        << "Fehler in den Einstellungsdaten korrigiert!\r\rKontrollieren Sie eventuell die Einstellungen "
+           "nochmals!"
+        << "dialog"
+        << "Fehler"
+        << "Fehler in den Einstellungsdaten korrigiert!\n\nKontrollieren Sie eventuell die Einstellungen "
+           "nochmals!"
+        << stopp;
+    QTest::newRow("plain box over the settings dialog")
+        << hinweis << " Fehler beim Speichern von: \r/tmp/<i>/Einstell.DAT"
+        << "dialog" << app << " Fehler beim Speichern von: \n/tmp/<i>/Einstell.DAT"
+        << int(QMessageBox::NoIcon);
+    QTest::newRow("plain box, CR LF") << hinweis << "a\r\nb"
+                                      << "fenster" << app << "a\nb" << int(QMessageBox::NoIcon);
+}
+
+void TstPlatform::boxUeberIhremFenster()
+{
+    QFETCH(int, art);
+    QFETCH(QString, text);
+    QFETCH(QString, besitzer);
+    QFETCH(QString, titel);
+    QFETCH(QString, anzeige);
+    QFETCH(int, symbol);
+
+    QWidget hauptfenster;
+    hauptfenster.setGeometry(40, 40, 500, 400);
+    QDialog dialog(&hauptfenster);
+    dialog.setGeometry(300, 200, 425, 290);
+    dialog.setModal(true);
+    QWidget *erwarteterBesitzer = nullptr;
+    if (besitzer != QLatin1String("keiner")) {
+        hauptfenster.show();
+        hauptfenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&hauptfenster));
+        erwarteterBesitzer = &hauptfenster;
+    }
+    if (besitzer == QLatin1String("dialog")) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        erwarteterBesitzer = &dialog;
+    }
+
+    struct Gesehen
+    {
+        bool da = false;
+        QWidget *eltern = nullptr;
+        QString titel, text, etikett;
+        int symbol = -1;
+        Qt::TextFormat format = Qt::AutoText, etikettFormat = Qt::AutoText;
+        QMessageBox::StandardButtons knoepfe;
+        int knopfAnzahl = 0;
+        bool modal = false;
+        QPoint mitte;
+    } gesehen;
+    modalBeantworten(this, [&gesehen](QWidget *fenster) {
+        auto *box = qobject_cast<QMessageBox *>(fenster);
+        if (!box) {
+            fenster->close();
+            return;
+        }
+        gesehen.da = true;
+        gesehen.eltern = box->parentWidget();
+        gesehen.titel = box->windowTitle();
+        gesehen.text = box->text();
+        gesehen.symbol = box->icon();
+        gesehen.format = box->textFormat();
+        if (auto *etikett = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            gesehen.etikett = etikett->text();
+            gesehen.etikettFormat = etikett->textFormat();
+        }
+        gesehen.knoepfe = box->standardButtons();
+        gesehen.knopfAnzahl = box->buttons().size();
+        gesehen.modal = box->isModal();
+        gesehen.mitte = box->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    switch (BoxArt(art)) {
+    case BoxArt::Fehler:
+        FehlerBox(text);
+        break;
+    case BoxArt::Hinweis:
+        HinweisBox(text);
+        break;
+    case BoxArt::StandardFehler:
+        ZeigeStandardFehler(text);
+        break;
+    }
+
+    QVERIFY(gesehen.da);
+    QCOMPARE(gesehen.eltern, erwarteterBesitzer);
+    QCOMPARE(gesehen.titel, titel);
+    QCOMPARE(gesehen.text, anzeige);
+    QCOMPARE(gesehen.symbol, symbol);
+    QCOMPARE(gesehen.format, Qt::PlainText);
+    QCOMPARE(gesehen.etikett, anzeige);
+    QCOMPARE(gesehen.etikettFormat, Qt::PlainText);
+    QCOMPARE(gesehen.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(gesehen.knopfAnzahl, 1);
+    QVERIFY(gesehen.modal);
+    const QPoint mitte = erwarteterBesitzer ? erwarteterBesitzer->frameGeometry().center()
+                                            : QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((gesehen.mitte - mitte).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("box centred at %1,%2, not at %3,%4")
+                            .arg(gesehen.mitte.x())
+                            .arg(gesehen.mitte.y())
+                            .arg(mitte.x())
+                            .arg(mitte.y())));
 }
 
 void TstPlatform::arbeitsordner()
