@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <exception>
 
 using namespace platform;
 
@@ -26,6 +30,52 @@ DWORD pauseNach(int i, int signalAb)
 {
     return i > signalAb + 1 ? kPause : kSignalPause;
 }
+
+/** Where the main window stands when the screen has room for it there. */
+constexpr QPoint kFensterPlatz(192, 107);
+/** The main window's outer size, frame included. */
+constexpr QSize kFensterGroesse(790, 541);
+
+/** One axis of Fensterplatz(). */
+int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
+{
+    if (groesse >= laenge)
+        return anfang;
+    return std::clamp(wunsch, anfang, anfang + laenge - groesse);
+}
+
+/** While a modal dialog of the program is open, the main window takes no input. */
+bool modalOffen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+/**
+ * Notices the platform ending the program. At logout the session manager's
+ * "Die" reaches a Qt application as a spontaneous Quit event to the
+ * application object, which then closes every window; a save request before
+ * it (commitDataRequest) may be a mere checkpoint or a logout that is
+ * cancelled later, so it ends nothing.
+ */
+class Sitzungsende : public QObject
+{
+public:
+    Sitzungsende(QObject *parent, bool &endet) : QObject(parent), m_endet(endet)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && event->spontaneous() && objekt == QCoreApplication::instance())
+            m_endet = true;
+        return false;
+    }
+
+private:
+    bool &m_endet;
+};
 
 void signal(const TKurzText &wav)
 {
@@ -57,6 +107,12 @@ QString ZahlText(std::uint16_t Zahl)
     }
 }
 
+QPoint Fensterplatz(const QRect &verfuegbar)
+{
+    return {achsenPlatz(kFensterPlatz.x(), verfuegbar.x(), verfuegbar.width(), kFensterGroesse.width()),
+            achsenPlatz(kFensterPlatz.y(), verfuegbar.y(), verfuegbar.height(), kFensterGroesse.height())};
+}
+
 TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
@@ -83,14 +139,15 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     setWindowIcon(symbol);
     BitBtn2->setGlyph(Bild(QStringLiteral("start"), devicePixelRatioF()));
     BitBtn1->setGlyph(Bild(QStringLiteral("beenden"), devicePixelRatioF()));
-    move(192, 107);
+    QScreen *bildschirm = QGuiApplication::screenAt(kFensterPlatz);
+    move(Fensterplatz((bildschirm ? bildschirm : screen())->availableGeometry()));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Abfangen([this] { BitBtn2Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
     connect(Timer1, &TTimer::OnTimer, this, [this] { Abfangen([this] { Timer1Timer(); }); });
     Label1->installEventFilter(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sitzungEndet = true; });
+    new Sitzungsende(this, m_sitzungEndet);
 
     Abfangen([this] { FormCreate(); });
 }
@@ -98,9 +155,15 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
 template <class Handler> void TmainForm::nachDemLauf(Handler handler)
 {
     if (m_imLauf) {
-        // A click made during the run is handled as it would have been after it.
+        // A click made during the run is handled as it would have been after it:
+        // one that lands while a modal dialog is open does nothing.
         QMetaObject::invokeMethod(
-            this, [handler] { Abfangen(handler); }, Qt::QueuedConnection);
+            this,
+            [handler] {
+                if (!modalOffen())
+                    Abfangen(handler);
+            },
+            Qt::QueuedConnection);
         return;
     }
     Abfangen(handler);
@@ -132,24 +195,31 @@ void TmainForm::FormShow()
 
 void TmainForm::closeEvent(QCloseEvent *event)
 {
+    event->ignore();
     if (m_imLauf) {
-        // A close asked for during the run is handled after it.
-        event->ignore();
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        // A close asked for during the run is handled after it, as if asked for
+        // then: not while a modal dialog is open, unless the session is ending.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_sitzungEndet || !modalOffen())
+                    close();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // Logging off ends the program without asking: the platform closes it
+    // without FormClose, so that the logout does not wait for a password.
+    if (m_sitzungEndet) {
+        event->accept();
         return;
     }
     // Ask first: an error in the handler must not let the window close.
-    event->ignore();
     Abfangen([this, event] { FormClose(event); });
 }
 
 void TmainForm::FormClose(QCloseEvent *event)
 {
-    // Logging off ends the program without asking, as the desktop expects.
-    if (m_sitzungEndet) {
-        event->accept();
-        return;
-    }
     if (PasswortForm->exec() == 1)
         event->accept();
     else
@@ -216,14 +286,30 @@ void TmainForm::BitBtn2Click()
 {
     HaltAktiv = false;
     m_imLauf = true;
+    // Whatever breaks a run off (a sound or a pause failing), the window comes
+    // back from it: the screen may blank again, Start returns and clicks are
+    // handled at once again. The first error is shown once all that is done.
+    std::exception_ptr fehler;
+    const auto schritt = [&fehler](auto &&tun) {
+        try {
+            tun();
+        } catch (...) {
+            if (!fehler)
+                fehler = std::current_exception();
+        }
+    };
     // A projector that blanks in the middle of a run is the one thing a room must not see.
-    WachHalten(true);
-    LaufVorbereitung();
-    LaufArbeit();
-    WachHalten(false);
-    WartendeEingaben();
+    schritt([this] {
+        WachHalten(true);
+        LaufVorbereitung();
+        LaufArbeit();
+    });
+    schritt([] { WachHalten(false); });
+    schritt([this] { WartendeEingaben(); });
     m_imLauf = false;
     AmpelReset();
+    if (fehler)
+        std::rethrow_exception(fehler);
 }
 
 void TmainForm::WartendeEingaben()

@@ -11,6 +11,8 @@
 #include "komponenten.h"
 #include "ui_main.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +23,14 @@ extern bool HaltAktiv;
 
 /** The display text of a count of seconds, by Einstellungen.Anzeige. */
 QString ZahlText(std::uint16_t Zahl);
+
+/**
+ * Where the main window (790 x 541 with its frame) goes on a screen whose
+ * available area is @p verfuegbar: at 192,107 where it fits there, otherwise
+ * moved the least so that all of it shows; on a screen too small for it, at
+ * the area's top-left corner.
+ */
+QPoint Fensterplatz(const QRect &verfuegbar);
 
 class TmainForm : public QWidget, public Ui::TmainForm
 {
@@ -66,6 +76,7 @@ private:
 
     platform::TColor m_displayFarbe = platform::clBlue;
     bool m_imLauf = false;
+    /** Set when the platform ends the program, as at logout: that close needs no password. */
     bool m_sitzungEndet = false;
 };
 

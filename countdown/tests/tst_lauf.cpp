@@ -12,9 +12,15 @@
 #include "passwort.h"
 #include "passwortdatei.h"
 
+#include <QPointingDevice>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
 
 using namespace platform;
 
@@ -113,6 +119,75 @@ Lauf laufen(TmainForm &form)
     return lauf;
 }
 
+/** Posts a left click on @p ziel to its window: input that waits in the queue while a run lasts. */
+void klickEinreihen(QWidget *ziel)
+{
+    // Each click with a mouse of its own: Qt keeps one current point per device,
+    // and events made long before their delivery would share its position.
+    static qint64 naechsteMaus = 1000;
+    auto *maus =
+        new QPointingDevice(QStringLiteral("Testmaus"), naechsteMaus++, QInputDevice::DeviceType::Mouse,
+                            QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
+                            QString(), QPointingDeviceUniqueId(), ziel);
+    QWindow *fenster = ziel->window()->windowHandle();
+    const QPointF punkt = ziel->mapTo(ziel->window(), ziel->rect().center());
+    QCoreApplication::postEvent(fenster,
+                                new QMouseEvent(QEvent::MouseButtonPress, punkt, punkt, Qt::LeftButton,
+                                                Qt::LeftButton, Qt::NoModifier, maus));
+    QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonRelease, punkt, punkt,
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier, maus));
+}
+
+/** Counts how often a widget is shown. */
+class ShowZaehler : public QObject
+{
+public:
+    explicit ShowZaehler(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    int anzahl = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        anzahl += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+/** A backend that throws at the n-th call of one kind ("Sleep", "Wav", "Wach"), as a broken service would. */
+class Stoerung : public Aufzeichner
+{
+public:
+    Stoerung(QString art, int nach) : m_art(std::move(art)), m_nach(nach) {}
+
+    void Sleep(DWORD ms) override
+    {
+        Aufzeichner::Sleep(ms);
+        stoeren(QStringLiteral("Sleep"));
+    }
+    void sndPlaySoundA(const QByteArray &name, UINT flags) override
+    {
+        Aufzeichner::sndPlaySoundA(name, flags);
+        stoeren(QStringLiteral("Wav"));
+    }
+    void WachHalten(bool wach) override
+    {
+        Aufzeichner::WachHalten(wach);
+        if (wach)
+            stoeren(QStringLiteral("Wach"));
+    }
+
+private:
+    void stoeren(const QString &art)
+    {
+        if (art == m_art && ++m_gezaehlt == m_nach)
+            throw std::runtime_error("Dienst ausgefallen");
+    }
+
+    QString m_art;
+    int m_nach;
+    int m_gezaehlt = 0;
+};
+
 } // namespace
 
 class TstLauf : public QObject
@@ -132,6 +207,13 @@ private slots:
     void startzustand();
     void enterAufStartStartetEinenLauf_data();
     void enterAufStartStartetEinenLauf();
+    void enterAufKnoepfenFragtNachDemPasswort_data();
+    void enterAufKnoepfenFragtNachDemPasswort();
+    void enterErreichtDasFormular_data();
+    void enterErreichtDasFormular();
+    void fensterplatz_data();
+    void fensterplatz();
+    void fensterplatzAufDiesemBildschirm();
     void tastenImLaufZeigenDieWarnung();
     void tickImLaufFolgtDemLauf();
     void resetTimerLeertUndVersteckt();
@@ -143,6 +225,14 @@ private slots:
     void zeileOeffnetDieSeite();
     void schliessenNurMitPasswort_data();
     void schliessenNurMitPasswort();
+    void wartendeEingabenOhneZweitenDialog_data();
+    void wartendeEingabenOhneZweitenDialog();
+    void laufEndetAuchNachEinemFehler_data();
+    void laufEndetAuchNachEinemFehler();
+    void sitzungsAnfrageEntsperrtNichts_data();
+    void sitzungsAnfrageEntsperrtNichts();
+    void sitzungsendeOhnePasswort_data();
+    void sitzungsendeOhnePasswort();
 
 private:
     TmainForm *m_form = nullptr;
@@ -402,20 +492,126 @@ void TstLauf::startzustand()
 void TstLauf::enterAufStartStartetEinenLauf_data()
 {
     QTest::addColumn<int>("taste");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::addColumn<int>("zusatz");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
 }
 
 void TstLauf::enterAufStartStartetEinenLauf()
 {
     QFETCH(int, taste);
+    QFETCH(int, zusatz);
     Einstellungen.VorbSekunden = 1;
     Einstellungen.ArbeitSekunden = 1;
     Aufzeichner aufzeichner;
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
-    QTest::keyClick(m_form->BitBtn2, Qt::Key(taste));
+    QTest::keyClick(m_form->BitBtn2, Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
     QCOMPARE(aufzeichner.pausen(), 2);
     QVERIFY(HaltAktiv);
+}
+
+void TstLauf::enterAufKnoepfenFragtNachDemPasswort_data()
+{
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<int>("zusatz");
+    QTest::newRow("quit, Enter") << "BitBtn1" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("quit, keypad Enter") << "BitBtn1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("settings, Enter") << "BitBtn3" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("settings, keypad Enter") << "BitBtn3" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TstLauf::enterAufKnoepfenFragtNachDemPasswort()
+{
+    QFETCH(QString, knopf);
+    QFETCH(int, taste);
+    QFETCH(int, zusatz);
+    auto *ziel = m_form->findChild<QPushButton *>(knopf, Qt::FindDirectChildrenOnly);
+    QVERIFY(ziel);
+    ziel->setFocus();
+    const ShowZaehler gezeigt(m_passwort);
+    QObject bereich;
+    passwortGeben(&bereich, QStringLiteral("falsch"));
+    // Through the window, as the keyboard delivers it: to the focused button.
+    QTest::keyClick(m_form->windowHandle(), Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
+    QCOMPARE(gezeigt.anzahl, 1);
+    QVERIFY(m_form->isVisible());
+}
+
+void TstLauf::enterErreichtDasFormular_data()
+{
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<int>("zusatz");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("a") << int(Qt::Key_A) << int(Qt::NoModifier);
+}
+
+void TstLauf::enterErreichtDasFormular()
+{
+    QFETCH(int, taste);
+    QFETCH(int, zusatz);
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    Aufzeichner aufzeichner;
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QVERIFY(HaltAktiv);
+    m_form->setFocus();
+    QTest::keyClick(m_form->windowHandle(), Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
+    QVERIFY(m_form->Edit2->isVisible());
+    QCOMPARE(aufzeichner.pausen(), 2); // the key started nothing
+}
+
+void TstLauf::fensterplatz_data()
+{
+    // The window's outer size is 790 x 541; it stands at 192,107 wherever it fits there.
+    QTest::addColumn<QRect>("verfuegbar");
+    QTest::addColumn<QPoint>("platz");
+    QTest::newRow("1024x768, panel below") << QRect(0, 0, 1024, 728) << QPoint(192, 107);
+    QTest::newRow("just fits at 192,107") << QRect(0, 0, 982, 648) << QPoint(192, 107);
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(10, 59);
+    QTest::newRow("800x600, panel above") << QRect(0, 32, 800, 568) << QPoint(10, 59);
+    QTest::newRow("800x600, panel left") << QRect(64, 0, 736, 600) << QPoint(64, 59);
+    QTest::newRow("790x541 exactly") << QRect(0, 0, 790, 541) << QPoint(0, 0);
+    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << QPoint(0, 0);
+    QTest::newRow("640x480, panel above") << QRect(0, 24, 640, 456) << QPoint(0, 24);
+    QTest::newRow("wide but low") << QRect(0, 0, 1280, 500) << QPoint(192, 0);
+    QTest::newRow("high but narrow") << QRect(0, 0, 700, 1000) << QPoint(0, 107);
+    QTest::newRow("area starting right of 192") << QRect(1280, 0, 1024, 768) << QPoint(1280, 107);
+}
+
+void TstLauf::fensterplatz()
+{
+    QFETCH(QRect, verfuegbar);
+    QFETCH(QPoint, platz);
+    QCOMPARE(Fensterplatz(verfuegbar), platz);
+}
+
+void TstLauf::fensterplatzAufDiesemBildschirm()
+{
+    // The offscreen platform's screen is 800x800 unless its configuration gives
+    // another size; a run with a configuration names the size it expects.
+    const QRect verfuegbar = m_form->screen()->availableGeometry();
+    const QByteArray verlangt = qgetenv("BILDSCHIRM_GROESSE");
+    if (!verlangt.isEmpty())
+        QCOMPARE(QByteArray::number(verfuegbar.width()) + 'x' + QByteArray::number(verfuegbar.height()),
+                 verlangt);
+    const QList<std::pair<QRect, QPoint>> erwartet{{QRect(0, 0, 800, 800), QPoint(10, 107)},
+                                                   {QRect(0, 0, 800, 600), QPoint(10, 59)},
+                                                   {QRect(0, 0, 640, 480), QPoint(0, 0)},
+                                                   {QRect(0, 0, 1024, 768), QPoint(192, 107)}};
+    for (const auto &[bildschirm, platz] : erwartet) {
+        if (bildschirm == verfuegbar) {
+            QCOMPARE(m_form->pos(), platz);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no expectation for a screen of %1x%2 at %3,%4")
+                         .arg(verfuegbar.width())
+                         .arg(verfuegbar.height())
+                         .arg(verfuegbar.x())
+                         .arg(verfuegbar.y())));
 }
 
 void TstLauf::tastenImLaufZeigenDieWarnung()
@@ -614,6 +810,177 @@ void TstLauf::schliessenNurMitPasswort()
         QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
         QCOMPARE(aufzeichner.pausen(), 2);
     }
+}
+
+void TstLauf::wartendeEingabenOhneZweitenDialog_data()
+{
+    // What waited behind a click on the settings button; "" is the window's close box.
+    QTest::addColumn<QString>("danach");
+    QTest::newRow("settings twice") << "BitBtn3";
+    QTest::newRow("settings, then quit") << "BitBtn1";
+    QTest::newRow("settings, then credit line") << "Label1";
+    QTest::newRow("settings, then close box") << "";
+}
+
+void TstLauf::wartendeEingabenOhneZweitenDialog()
+{
+    QFETCH(QString, danach);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive call")));
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    Aufzeichner aufzeichner;
+    bool gepostet = false;
+    aufzeichner.beiPause = [&](DWORD) {
+        if (std::exchange(gepostet, true))
+            return;
+        klickEinreihen(m_form->BitBtn3);
+        if (danach.isEmpty())
+            QCoreApplication::postEvent(m_form->windowHandle(), new QCloseEvent);
+        else
+            klickEinreihen(m_form->findChild<QWidget *>(danach, Qt::FindDirectChildrenOnly));
+    };
+    const ShowZaehler gezeigt(m_passwort);
+    QObject bereich;
+    passwortGeben(&bereich, QStringLiteral("falsch"));
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(aufzeichner.pausen(), 2);
+    // The first click opens the password dialog; what follows lands while it is open and does nothing.
+    QTRY_COMPARE(gezeigt.anzahl, 1);
+    QTRY_VERIFY(!m_passwort->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(gezeigt.anzahl, 1);
+    QCOMPARE(aufzeichner.aufrufe.filter(QStringLiteral("Shell")).size(), 0);
+    QVERIFY(m_form->isVisible());
+}
+
+void TstLauf::laufEndetAuchNachEinemFehler_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<int>("nach");
+    QTest::newRow("screen keeper at Start") << "Wach" << 1;
+    QTest::newRow("first pause") << "Sleep" << 1;
+    QTest::newRow("sound in the work phase") << "Wav" << 3;
+}
+
+void TstLauf::laufEndetAuchNachEinemFehler()
+{
+    QFETCH(QString, art);
+    QFETCH(int, nach);
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.VorbSignalAb = 1;
+    Einstellungen.ArbeitSekunden = 3;
+    Einstellungen.ArbeitSignalAb = 3;
+    Stoerung stoerung(art, nach);
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+
+    QCOMPARE(stoerung.aufrufe.filter(QStringLiteral("Wach")).last(), QStringLiteral("Wach aus"));
+    QCOMPARE(stoerung.boxen.size(), 1);
+    QCOMPARE(stoerung.boxen[0].art, BoxArt::StandardFehler);
+    QCOMPARE(stoerung.boxen[0].text, QStringLiteral("Dienst ausgefallen."));
+    QVERIFY(m_form->BitBtn2->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
+    QVERIFY(!HaltAktiv);
+    // Out of the run: a click is handled at once, not kept for after a run.
+    QTest::mouseClick(m_form->Label1, Qt::LeftButton);
+    QVERIFY(stoerung.aufrufe.last().startsWith(QLatin1String("Shell open ")));
+    // And the next run goes through.
+    const int vorher = stoerung.pausen();
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(stoerung.pausen() - vorher, 2 + 2);
+    QVERIFY(HaltAktiv);
+}
+
+void TstLauf::sitzungsAnfrageEntsperrtNichts_data()
+{
+    QTest::addColumn<bool>("festschreiben");
+    QTest::newRow("commit data") << true;
+    QTest::newRow("save state") << false;
+}
+
+void TstLauf::sitzungsAnfrageEntsperrtNichts()
+{
+    // A checkpoint, or a logout that is cancelled later: the session manager asks,
+    // the program goes on, and closing still needs the password.
+    QFETCH(bool, festschreiben);
+    auto *sitzung = qApp->findChild<QSessionManager *>();
+    QVERIFY(sitzung);
+    const ShowZaehler gezeigt(m_passwort);
+    {
+        QObject bereich;
+        modalBeantworten(&bereich, [](QWidget *dialog) { dialog->close(); });
+        if (festschreiben)
+            emit qApp->commitDataRequest(*sitzung);
+        else
+            emit qApp->saveStateRequest(*sitzung);
+        QCOMPARE(gezeigt.anzahl, 0);
+    }
+    QObject bereich;
+    passwortGeben(&bereich, QStringLiteral("falsch"));
+    QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(gezeigt.anzahl, 1);
+    QVERIFY(m_form->isVisible());
+    QCloseEvent schliessen;
+    passwortGeben(&bereich, QStringLiteral("falsch"));
+    QApplication::sendEvent(m_form->windowHandle(), &schliessen);
+    QCOMPARE(gezeigt.anzahl, 2);
+    QVERIFY(m_form->isVisible());
+}
+
+void TstLauf::sitzungsendeOhnePasswort_data()
+{
+    // When the session ends: "" idle, "commit" after a commit data request,
+    // "run" during a run, "dialog" while the settings button's password dialog is open.
+    QTest::addColumn<QString>("wann");
+    QTest::newRow("logging off") << "";
+    QTest::newRow("after a commit data request") << "commit";
+    QTest::newRow("during a run") << "run";
+    QTest::newRow("password dialog open") << "dialog";
+}
+
+void TstLauf::sitzungsendeOhnePasswort()
+{
+    QFETCH(QString, wann);
+    if (wann == QLatin1String("commit")) {
+        auto *sitzung = qApp->findChild<QSessionManager *>();
+        QVERIFY(sitzung);
+        emit qApp->commitDataRequest(*sitzung);
+    }
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 2;
+    Aufzeichner aufzeichner;
+    const ShowZaehler gezeigt(m_passwort);
+    QObject bereich;
+    // The session manager's "Die" reaches the application as the platform's request to
+    // terminate: the same spontaneous Quit event that quit() sends inside the event loop.
+    if (wann == QLatin1String("dialog")) {
+        modalBeantworten(&bereich, [&](QWidget *) {
+            QCoreApplication::quit();
+            // Should it ask once more, the right password ends the program all the same.
+            passwortGeben(&bereich, QStringLiteral("geheim"));
+        });
+    } else {
+        passwortGeben(&bereich, QStringLiteral("geheim"));
+    }
+    bool gesendet = false;
+    aufzeichner.beiPause = [&](DWORD) {
+        if (!std::exchange(gesendet, true))
+            QCoreApplication::quit();
+    };
+    QTimer::singleShot(0, &bereich, [&] {
+        if (wann == QLatin1String("run"))
+            QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+        else if (wann == QLatin1String("dialog"))
+            QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
+        else
+            QCoreApplication::quit();
+    });
+    QTimer::singleShot(5000, &bereich, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(gezeigt.anzahl, wann == QLatin1String("dialog") ? 1 : 0);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_passwort->isVisible());
+    if (wann == QLatin1String("run"))
+        QCOMPARE(aufzeichner.pausen(), 2 + 1); // the run ended first
 }
 
 QTEST_MAIN(TstLauf)
