@@ -2,8 +2,11 @@
 #include "klang.h"
 
 #include <canberra.h>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -104,14 +107,67 @@ bool regulaereDatei(const QByteArray &pfad)
     return !pfad.isEmpty() && ::stat(pfad.constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void spielen(KlangAusgabe &ausgabe, bool glocke, const QByteArray &pfad)
+using Uhr = std::chrono::steady_clock;
+
+/**
+ * How long a PCM WAV file sounds, from its header; nothing when the file does
+ * not say (another format, a broken header).
+ */
+std::optional<Uhr::duration> wavDauer(const QByteArray &pfad)
+{
+    const int fd = ::open(pfad.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    const auto lesen = [fd](off_t wo, void *ziel, std::size_t anzahl) {
+        return ::pread(fd, ziel, anzahl, wo) == static_cast<ssize_t>(anzahl);
+    };
+    const auto le32 = [](const unsigned char *b) {
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+               std::uint32_t(b[3]) << 24;
+    };
+    std::optional<Uhr::duration> dauer;
+    unsigned char kopf[12];
+    if (lesen(0, kopf, 12) && std::memcmp(kopf, "RIFF", 4) == 0 && std::memcmp(kopf + 8, "WAVE", 4) == 0) {
+        std::uint32_t bytesProSekunde = 0;
+        off_t wo = 12;
+        unsigned char stueck[16];
+        // A few chunks at most before "data"; a file that goes on and on is not believed.
+        for (int i = 0; i < 64 && lesen(wo, stueck, 8); ++i) {
+            const std::uint32_t groesse = le32(stueck + 4);
+            if (std::memcmp(stueck, "fmt ", 4) == 0 && groesse >= 16 && lesen(wo + 8, stueck, 16))
+                bytesProSekunde = le32(stueck + 8);
+            if (std::memcmp(stueck, "data", 4) == 0) {
+                if (bytesProSekunde > 0)
+                    dauer = std::chrono::milliseconds(std::uint64_t(groesse) * 1000 / bytesProSekunde + 1);
+                break;
+            }
+            wo += 8 + off_t(groesse) + (groesse & 1);
+        }
+    }
+    ::close(fd);
+    return dauer;
+}
+
+/** When the sound now playing ends; nothing when that cannot be told. */
+using Ende = std::optional<Uhr::time_point>;
+
+void spielen(KlangAusgabe &ausgabe, bool glocke, const QByteArray &pfad, Ende &ende)
 {
     // As the asynchronous WAV call of Windows does: a long sound of the user's
-    // never overlaps the next tick.
-    ausgabe.abbrechen(KlangId);
-    if (!glocke && regulaereDatei(pfad) && ausgabe.datei(KlangId, pfad))
+    // never overlaps the next tick. A file that is known to have ended is not
+    // cancelled: PulseAudio counts a sound as playing until its sink has
+    // played out a buffer that can be seconds long, and cancelling it then can
+    // cost the next sound.
+    const Uhr::time_point jetzt = Uhr::now();
+    if (!ende || jetzt < *ende)
+        ausgabe.abbrechen(KlangId);
+    if (!glocke && regulaereDatei(pfad) && ausgabe.datei(KlangId, pfad)) {
+        const std::optional<Uhr::duration> dauer = wavDauer(pfad);
+        ende = dauer ? Ende(jetzt + *dauer) : std::nullopt;
         return;
+    }
     ausgabe.glocke(KlangId);
+    ende = std::nullopt;
 }
 
 } // namespace
@@ -191,6 +247,7 @@ void Klang::arbeiten(std::shared_ptr<Zustand> zustand)
 {
     // Created, used and destroyed on this thread only.
     std::unique_ptr<KlangAusgabe> canberra;
+    Ende ende;
     for (;;) {
         Zustand::Auftrag auftrag;
         {
@@ -203,13 +260,13 @@ void Klang::arbeiten(std::shared_ptr<Zustand> zustand)
         }
         std::unique_lock<std::mutex> sperre(eingesetztMutex);
         if (eingesetzt) {
-            spielen(*eingesetzt, auftrag.glocke, auftrag.pfad);
+            spielen(*eingesetzt, auftrag.glocke, auftrag.pfad, ende);
             continue;
         }
         sperre.unlock();
         if (!canberra)
             canberra = canberraAusgabe();
-        spielen(*canberra, auftrag.glocke, auftrag.pfad);
+        spielen(*canberra, auftrag.glocke, auftrag.pfad, ende);
     }
     canberra.reset();
     {

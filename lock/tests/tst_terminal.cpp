@@ -106,19 +106,30 @@ public:
             const pid_t pid = ::waitpid(m_pid, &status, WNOHANG);
             if (pid == m_pid) {
                 m_pid = -1;
+                // What it wrote last may still wait in the terminal.
+                while (lesen(0)) {
+                }
                 return status;
             }
             if (pid < 0 || frist.hasExpired())
                 return -1;
             // Keep reading, so the command never blocks on a full terminal.
-            pollfd lesen{m_master, POLLIN, 0};
-            if (::poll(&lesen, 1, 10) > 0) {
-                char puffer[256];
-                const ssize_t n = ::read(m_master, puffer, sizeof puffer);
-                if (n > 0)
-                    m_ausgabe.append(puffer, n);
-            }
+            lesen(10);
         }
+    }
+
+    /** Reads what the command wrote, waiting up to @p ms for it. @return whether anything came */
+    bool lesen(int ms)
+    {
+        pollfd bereit{m_master, POLLIN, 0};
+        if (::poll(&bereit, 1, ms) <= 0)
+            return false;
+        char puffer[256];
+        const ssize_t n = ::read(m_master, puffer, sizeof puffer);
+        if (n <= 0)
+            return false;
+        m_ausgabe.append(puffer, n);
+        return true;
     }
 
     termios jetzt() const

@@ -187,6 +187,8 @@ private slots:
     void arbeitsordnerVerdecktEigeneKlaenge();
     void klangAufEigenemFaden();
     void neuerKlangBrichtDenAltenAb();
+    void abgebrochenWirdNurWasNochKlingt_data();
+    void abgebrochenWirdNurWasNochKlingt();
     void boxUeberIhremFenster_data();
     void boxUeberIhremFenster();
     void arbeitsordner();
@@ -499,6 +501,61 @@ void TstPlatform::neuerKlangBrichtDenAltenAb()
                                QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1"),
                                QStringLiteral("abbrechen 1"), QStringLiteral("datei 1 ") + datei};
     QCOMPARE(schreiber.aufrufe(8), erwartet);
+}
+
+void TstPlatform::abgebrochenWirdNurWasNochKlingt_data()
+{
+    // The first sound's file: its header's byte rate and data length, or raw bytes.
+    QTest::addColumn<QByteArray>("erster");
+    QTest::addColumn<bool>("abgebrochen");
+    const auto wav = [](quint32 bytesProSekunde, quint32 datenBytes, const QByteArray &vorDaten = QByteArray()) {
+        QByteArray b("RIFF\0\0\0\0WAVE", 12);
+        const auto u32 = [&b](quint32 w) {
+            for (int i = 0; i < 4; ++i)
+                b.append(char(w >> (8 * i)));
+        };
+        b.append("fmt ");
+        u32(16);
+        b.append(QByteArray::fromHex("01000100"));
+        u32(bytesProSekunde / 2);
+        u32(bytesProSekunde);
+        b.append(QByteArray::fromHex("02001000"));
+        b.append(vorDaten);
+        b.append("data");
+        u32(datenBytes);
+        b.append(QByteArray(int(qMin<quint32>(datenBytes, 64)), '\0'));
+        return b;
+    };
+    QTest::newRow("a WAV that has ended") << wav(16000, 0) << false;
+    QTest::newRow("a WAV that has ended, a chunk before its data")
+        << wav(16000, 16, QByteArray("LIST\x03\0\0\0abc\0", 12)) << false;
+    QTest::newRow("a WAV of 30 s still sounds") << wav(16000, 30 * 16000) << true;
+    QTest::newRow("a file whose length cannot be told") << QByteArray("RIFF nonsense") << true;
+    QTest::newRow("a WAV without a byte rate") << wav(0, 16) << true;
+}
+
+void TstPlatform::abgebrochenWirdNurWasNochKlingt()
+{
+    QFETCH(QByteArray, erster);
+    QFETCH(bool, abgebrochen);
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    QFile datei(ordner.filePath(QStringLiteral("erster.wav")));
+    QVERIFY(datei.open(QIODevice::WriteOnly) && datei.write(erster) == erster.size());
+    datei.close();
+    const QString zweiter = klangDateiAnlegen(QStringLiteral("datei"), QDir(ordner.path()), QString());
+
+    KlangSchreiber schreiber;
+    sndPlaySoundA(QFile::encodeName(datei.fileName()), SND_ASYNC);
+    const int vorher = int(schreiber.aufrufe(2).size());
+    // Past the end of a file of a few milliseconds.
+    QTest::qSleep(50);
+    sndPlaySoundA(QFile::encodeName(zweiter), SND_ASYNC);
+    QStringList danach = schreiber.aufrufe(vorher + (abgebrochen ? 2 : 1)).mid(vorher);
+    QStringList erwartet{QStringLiteral("datei 1 ") + zweiter};
+    if (abgebrochen)
+        erwartet.prepend(QStringLiteral("abbrechen 1"));
+    QCOMPARE(danach, erwartet);
 }
 
 void TstPlatform::boxUeberIhremFenster_data()
