@@ -4,12 +4,14 @@
 #include "EinstellDialog.h"
 #include "meldungen.h"
 #include "passwort.h"
+#include "pause.h"
 #include "platform.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -199,13 +201,10 @@ void TmainForm::closeEvent(QCloseEvent *event)
     if (m_imLauf) {
         // A close asked for during the run is handled after it, as if asked for
         // then: not while a modal dialog is open, unless the session is ending.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_sitzungEndet || !modalOffen())
-                    close();
-            },
-            Qt::QueuedConnection);
+        zurueckhalten([ziel = QPointer<TmainForm>(this)] {
+            if (ziel && (ziel->m_sitzungEndet || !modalOffen()))
+                ziel->close();
+        });
         return;
     }
     // Logging off ends the program without asking: the platform closes it
@@ -284,6 +283,9 @@ void TmainForm::Timer1Timer()
 
 void TmainForm::BitBtn2Click()
 {
+    // Held back until the run is over: what the window system starts during
+    // its pauses (a close request, the reset timer), and what waited for it.
+    const Lauf lauf;
     HaltAktiv = false;
     m_imLauf = true;
     // Whatever breaks a run off (a sound or a pause failing), the window comes
@@ -318,6 +320,8 @@ void TmainForm::WartendeEingaben()
     // still on the form and Start is still disabled, as they were made: a key
     // shows the warning instead of pressing the re-enabled Start button.
     QCoreApplication::processEvents();
+    // Then what the pauses held back: the reset timer's tick, a close request.
+    ZurueckgehaltenesAusfuehren();
 }
 
 void TmainForm::StartSperren()

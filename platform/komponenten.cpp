@@ -1,21 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "komponenten.h"
 
+#include "pause.h"
+
 #include <QButtonGroup>
 #include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <utility>
 
 namespace platform {
 
 TTimer::TTimer(QObject *parent) : QObject(parent)
 {
-    connect(&m_timer, &QTimer::timeout, this, &TTimer::OnTimer);
+    connect(&m_timer, &QTimer::timeout, this, &TTimer::ticken);
+}
+
+void TTimer::ticken()
+{
+    if (!imLauf()) {
+        emit OnTimer();
+        return;
+    }
+    // The pauses of a run turn the event loop, but a tick due meanwhile is
+    // handled once, right after the run, as if the run had held the loop.
+    if (std::exchange(m_gehalten, true))
+        return;
+    zurueckhalten([ziel = QPointer<TTimer>(this)] {
+        if (!ziel)
+            return;
+        ziel->m_gehalten = false;
+        if (ziel->m_enabled)
+            emit ziel->OnTimer();
+    });
 }
 
 void TTimer::setEnabled(bool enabled)

@@ -44,8 +44,10 @@ signals:
 
 private:
     void neuStarten();
+    void ticken();
 
     QTimer m_timer;
+    bool m_gehalten = false; ///< a tick waits for the end of a run
     bool m_enabled = false;
     int m_interval = 1000;
 };

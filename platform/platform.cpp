@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include "klang.h"
+#include "pause.h"
 #include "wach.h"
 
 #include <QApplication>
@@ -34,11 +35,7 @@ QWidget *besitzer()
 class EchteDienste final : public Dienste
 {
 public:
-    void Sleep(DWORD ms) override
-    {
-        // sleep_for resumes after a signal, so the pause is never cut short.
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
+    void Sleep(DWORD ms) override { PauseMitAntwort(ms); }
 
     void MessageBeep(UINT) override { m_klang.glocke(); }
 

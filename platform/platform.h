@@ -51,7 +51,11 @@ Dienste &echteDienste();
 /** Installs a backend (nullptr: the real one) and returns the one it replaces. */
 Dienste *setzeDienste(Dienste *dienste);
 
-/** Blocks the calling thread; no event is handled meanwhile. */
+/**
+ * Pauses a run for @p ms milliseconds, never less. The window keeps answering
+ * the window system meanwhile (pings, repaints); input and the program's own
+ * handlers wait for the end of the run (see pause.h).
+ */
 void Sleep(DWORD ms);
 /** The desktop's default event sound, started without waiting; @p typ 0 is the only value used. */
 void MessageBeep(UINT typ);

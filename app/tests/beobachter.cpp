@@ -51,11 +51,16 @@ struct Bild
 char lichtZeichen(std::uint32_t farbe)
 {
     switch (farbe) {
-    case 0xFF0000: return 'r';
-    case 0xFFFF00: return 'y';
-    case 0x008000: return 'g';
-    case 0x808080: return '-';
-    default: return '?';
+    case 0xFF0000:
+        return 'r';
+    case 0xFFFF00:
+        return 'y';
+    case 0x008000:
+        return 'g';
+    case 0x808080:
+        return '-';
+    default:
+        return '?';
     }
 }
 
@@ -160,12 +165,13 @@ int main(int argc, char **argv)
             continue;
         zuletzt = jetzt;
         const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - beginn).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - beginn)
+                .count();
         std::printf("%6lld %s\n", static_cast<long long>(ms), jetzt.c_str());
         std::fflush(stdout);
         std::string name = jetzt;
         name[1] = '_';
-        char nr[8];
+        char nr[16];
         std::snprintf(nr, sizeof nr, "%03d", ++nummer);
         ppmSchreiben(ordner + "/" + nr + "-" + name + ".ppm", bild);
         if (gefunden < erwartet.size() && jetzt == erwartet[gefunden] && ++gefunden == erwartet.size()) {

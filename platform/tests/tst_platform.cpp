@@ -5,6 +5,7 @@
 #include "komponenten.h"
 #include "meldungen.h"
 #include "modal.h"
+#include "pause.h"
 #include "platform.h"
 #include "zahlen.h"
 
@@ -194,6 +195,7 @@ private slots:
     void arbeitsordner();
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
+    void pauseAntwortetUndHaeltZurueck();
     void bitBtnGrauesBild();
     void strToInt_data();
     void strToInt();
@@ -728,6 +730,45 @@ void TstPlatform::timerMitPeriodeNullFeuertNie()
     QVERIFY(!timer.isActive());
     QTest::qWait(20);
     QCOMPARE(ticks.size(), 0);
+}
+
+void TstPlatform::pauseAntwortetUndHaeltZurueck()
+{
+    // A pause turns the event loop (here a timer of Qt's own stands for what
+    // the window system sends), never ends early, and holds the program's
+    // own timer and whatever is held back until the run is over.
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::OnTimer);
+    timer.setInterval(10);
+    timer.setEnabled(true);
+    bool gedreht = false;
+    QStringList reihe;
+    QElapsedTimer uhr;
+    {
+        const Lauf lauf;
+        QTimer::singleShot(20, [&gedreht] { gedreht = true; });
+        zurueckhalten([&reihe] { reihe << QStringLiteral("erstes"); });
+        uhr.start();
+        PauseMitAntwort(120);
+        const qint64 dauer = uhr.elapsed();
+        QVERIFY2(dauer >= 120, qPrintable(QString::number(dauer)));
+        QVERIFY(gedreht);
+        QCOMPARE(ticks.size(), 0);
+        QVERIFY(reihe.isEmpty());
+        zurueckhalten([&reihe] { reihe << QStringLiteral("zweites"); });
+        // What the run lets through at its end: the tick that fell due, once, in its place.
+        ZurueckgehaltenesAusfuehren();
+        QCOMPARE(ticks.size(), 1);
+        QCOMPARE(reihe, (QStringList{QStringLiteral("erstes"), QStringLiteral("zweites")}));
+        zurueckhalten([&reihe] { reihe << QStringLiteral("drittes"); });
+        QCoreApplication::processEvents();
+        QCOMPARE(reihe.size(), 2);
+    }
+    // After the run: what was held last comes from the event loop, and the timer ticks freely again.
+    QTRY_COMPARE(reihe.size(), 3);
+    QTRY_VERIFY(ticks.size() >= 3);
+    zurueckhalten([&reihe] { reihe << QStringLiteral("sofort"); });
+    QCOMPARE(reihe.last(), QStringLiteral("sofort"));
 }
 
 void TstPlatform::bitBtnGrauesBild()

@@ -1,0 +1,87 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The real program under Xvfb keeps answering the window system while a run
+# lasts, and still handles nothing of the user's meanwhile:
+# - a window manager's ping 2 s into the run is answered within 200 ms;
+# - keys typed during the run show the warning after "Halt" and start no
+#   second run.
+# A close request during a run is tried under a real window manager, in
+# e2e_fensterverwalter.sh.
+#
+# usage: e2e_antwort.sh PROGRAM OUTPUT-FOLDER WATCHER MESSENGER
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+ausgabe=$2
+beobachter=$(readlink -f "$3")
+bote=$(readlink -f "$4")
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+app_pid=
+beobachter_pid=
+
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+beim_ende '[ -n "$beobachter_pid" ] && kill "$beobachter_pid" 2>/dev/null'
+
+brauche xdotool convert
+xvfb_starten "$ausgabe/xvfb.log"
+
+cd "$arbeit"
+# Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
+# after "Halt", minutes and seconds, silent.
+einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x01\x00\x00\x00'
+"$programm" > "$ausgabe/stoppfink.log" 2>&1 &
+app_pid=$!
+hauptfenster_finden "$beobachter"
+
+# Starts a run and watches it until the display is emptied again ($1: name).
+lauf_beginnen() {
+    mkdir "$ausgabe/$1"
+    "$beobachter" "$HAUPT" 120 "$ausgabe/$1" "_ r--" "y -y-" "g -y-" "g --g" "y -yg" "r r--" \
+        > "$ausgabe/$1.txt" 2> "$ausgabe/$1.log" &
+    beobachter_pid=$!
+    until [ -s "$ausgabe/$1.txt" ]; do
+        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$1: the watcher ended: $(cat "$ausgabe/$1.log")"
+        sleep 0.05
+    done
+    xdotool mousemove $((X + 692)) $((Y + 448)) click 1
+}
+
+# Waits for "Halt" and the lights back at red.
+lauf_abwarten() {
+    wait "$beobachter_pid" || fehler "$1: the run did not reach Halt: $(cat "$ausgabe/$1.txt")"
+    beobachter_pid=
+}
+
+# A pixel of the window as RRGGBB, from a fresh screenshot.
+punkt() {
+    import -window "$HAUPT" "$ausgabe/punkt.png"
+    convert "$ausgabe/punkt.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+
+# 1: pings, and keys during the run.
+lauf_beginnen tasten
+sleep 2
+"$bote" ping "$HAUPT" 200 > "$ausgabe/ping.txt" || fehler "ping 2 s into the run: $(cat "$ausgabe/ping.txt")"
+echo "ok   ping 2 s into the run: $(cat "$ausgabe/ping.txt")"
+xdotool type --delay 30 "abc"
+xdotool key Return space
+"$bote" ping "$HAUPT" 200 > "$ausgabe/ping.txt" || fehler "ping after typing: $(cat "$ausgabe/ping.txt")"
+lauf_abwarten tasten
+# The keys that waited are handled now: the warning, and no second run.
+warnung=
+for _ in $(seq 30); do
+    [ "$(punkt 480 405)" = FFFF00 ] && warnung=1 && break
+    sleep 0.1
+done
+[ -n "$warnung" ] || fehler "no warning after the run for the keys typed during it"
+echo "ok   the keys typed during the run show the warning after Halt"
+mkdir "$ausgabe/danach"
+"$beobachter" "$HAUPT" 60 "$ausgabe/danach" "_ r--" > "$ausgabe/danach.txt" 2> /dev/null ||
+    fehler "the display was not emptied after the run: $(cat "$ausgabe/danach.txt")"
+grep -q 'y -y-' "$ausgabe/danach.txt" && fehler "the keys typed during the run started a second one"
+echo "ok   no second run from the keys typed during the first"

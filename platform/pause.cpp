@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pause.h"
+
+#include "meldungen.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+int laufTiefe = 0;
+std::vector<std::function<void()>> gehalten;
+
+} // namespace
+
+void PauseMitAntwort(quint32 ms)
+{
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    const QDeadlineTimer frist(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+    // The timer may wake the loop a little early on some systems: wait on
+    // until the deadline has really passed.
+    while (!frist.hasExpired()) {
+        QEventLoop schleife;
+        const qint64 rest = (frist.remainingTimeNSecs() + 999999) / 1000000;
+        QTimer::singleShot(std::chrono::milliseconds(rest), Qt::PreciseTimer, &schleife, &QEventLoop::quit);
+        // User input stays queued by Qt and reaches the window after the run.
+        schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+Lauf::Lauf()
+{
+    ++laufTiefe;
+}
+
+Lauf::~Lauf()
+{
+    if (--laufTiefe > 0)
+        return;
+    std::vector<std::function<void()>> jetzt;
+    jetzt.swap(gehalten);
+    if (!QCoreApplication::instance())
+        return;
+    // Each one queued on its own, in order: they run from the event loop, as
+    // they would have had they come after the run, and one that a modal dialog
+    // opened by an earlier one would block finds that dialog open.
+    for (auto &handler : jetzt) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h = std::move(handler)] { Abfangen(h); }, Qt::QueuedConnection);
+    }
+}
+
+void ZurueckgehaltenesAusfuehren()
+{
+    std::vector<std::function<void()>> jetzt;
+    jetzt.swap(gehalten);
+    for (auto &handler : jetzt)
+        Abfangen(handler);
+}
+
+bool imLauf()
+{
+    return laufTiefe > 0;
+}
+
+void zurueckhalten(std::function<void()> handler)
+{
+    if (imLauf()) {
+        gehalten.push_back(std::move(handler));
+        return;
+    }
+    Abfangen(handler);
+}
+
+} // namespace platform
