@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct Canberra
     decltype(&ca_context_change_props) changeProps = nullptr;
     decltype(&ca_context_play) play = nullptr;
     decltype(&ca_context_cancel) cancel = nullptr;
+    decltype(&ca_context_open) open = nullptr;
 
     static const Canberra *laden()
     {
@@ -40,7 +42,8 @@ struct Canberra
                 reinterpret_cast<decltype(changeProps)>(dlsym(bibliothek, "ca_context_change_props"));
             c.play = reinterpret_cast<decltype(play)>(dlsym(bibliothek, "ca_context_play"));
             c.cancel = reinterpret_cast<decltype(cancel)>(dlsym(bibliothek, "ca_context_cancel"));
-            if (!c.create || !c.destroy || !c.changeProps || !c.play || !c.cancel)
+            c.open = reinterpret_cast<decltype(open)>(dlsym(bibliothek, "ca_context_open"));
+            if (!c.create || !c.destroy || !c.changeProps || !c.play || !c.cancel || !c.open)
                 c = Canberra();
             return c;
         }();
@@ -77,6 +80,14 @@ public:
         // Never cached: a file replaced on disk must be heard as it is now.
         return k && Canberra::laden()->play(k, id, CA_PROP_MEDIA_FILENAME, pfad.constData(),
                                             CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr) == CA_SUCCESS;
+    }
+
+    void vorbereiten() override
+    {
+        // Opening the driver connects to the server; the first sound of a run
+        // would otherwise pay for it, late, and be cut by the next one.
+        if (ca_context *k = kontext())
+            Canberra::laden()->open(k);
     }
 
 private:
@@ -197,6 +208,7 @@ struct Klang::Zustand
         QByteArray pfad;
     };
     std::optional<Auftrag> naechster;
+    bool vorbereiten = false;
     bool ende = false;
     bool beendet = false;
 };
@@ -231,6 +243,17 @@ void Klang::datei(const QByteArray &pfad)
     auftragen(false, pfad);
 }
 
+void Klang::vorbereiten()
+{
+    {
+        const std::lock_guard<std::mutex> sperre(m_zustand->mutex);
+        m_zustand->vorbereiten = true;
+    }
+    m_zustand->geaendert.notify_all();
+    if (!m_faden.joinable())
+        m_faden = std::thread(&Klang::arbeiten, m_zustand);
+}
+
 void Klang::auftragen(bool glocke, const QByteArray &pfad)
 {
     {
@@ -252,9 +275,24 @@ void Klang::arbeiten(std::shared_ptr<Zustand> zustand)
         Zustand::Auftrag auftrag;
         {
             std::unique_lock<std::mutex> sperre(zustand->mutex);
-            zustand->geaendert.wait(sperre, [&] { return zustand->ende || zustand->naechster.has_value(); });
+            zustand->geaendert.wait(sperre, [&] {
+                return zustand->ende || zustand->naechster.has_value() || zustand->vorbereiten;
+            });
             if (zustand->ende)
                 break;
+            if (std::exchange(zustand->vorbereiten, false) && !zustand->naechster) {
+                sperre.unlock();
+                std::unique_lock<std::mutex> eingesetztSperre(eingesetztMutex);
+                if (eingesetzt) {
+                    eingesetzt->vorbereiten();
+                    continue;
+                }
+                eingesetztSperre.unlock();
+                if (!canberra)
+                    canberra = canberraAusgabe();
+                canberra->vorbereiten();
+                continue;
+            }
             auftrag = std::move(*zustand->naechster);
             zustand->naechster.reset();
         }

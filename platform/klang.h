@@ -27,6 +27,8 @@ public:
     virtual bool glocke(std::uint32_t id) = 0;
     /** A regular sound file, by its path in the file system's encoding. @return whether playback started */
     virtual bool datei(std::uint32_t id, const QByteArray &pfad) = 0;
+    /** Connects to the sound server ahead of the first sound. */
+    virtual void vorbereiten() {}
 };
 
 /** libcanberra, opened at the first call. Without a sound server every call fails at once and silently. */
@@ -58,6 +60,11 @@ public:
     /** A sound file, by its path in the file system's encoding; anything but a regular file gives the bell.
      */
     void datei(const QByteArray &pfad);
+    /**
+     * Connects to the sound server now, so that the first signal of a run does
+     * not wait for it. Returns at once.
+     */
+    void vorbereiten();
 
 private:
     struct Zustand;

@@ -66,7 +66,14 @@ public:
         box.exec();
     }
 
-    void WachHalten(bool wach) override { m_wach.setzen(wach); }
+    void WachHalten(bool wach) override
+    {
+        // A run is about to sound its signals: the sound server is reached now,
+        // not at the first tick.
+        if (wach)
+            m_klang.vorbereiten();
+        m_wach.setzen(wach);
+    }
 
 private:
     Klang m_klang;

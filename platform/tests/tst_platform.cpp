@@ -91,6 +91,13 @@ public:
         return m_weiter ? m_weiter->datei(id, pfad) : dateiGelingt.load();
     }
 
+    void vorbereiten() override
+    {
+        notieren(QStringLiteral("vorbereiten"));
+        if (m_weiter)
+            m_weiter->vorbereiten();
+    }
+
     /** Waits until at least @p anzahl calls have come (at most 5 s) and returns all of them. */
     QStringList aufrufe(int anzahl)
     {
@@ -189,6 +196,7 @@ private slots:
     void klangAufEigenemFaden();
     void neuerKlangBrichtDenAltenAb();
     void abgebrochenWirdNurWasNochKlingt_data();
+    void laufBeginnVerbindetMitDemServer();
     void abgebrochenWirdNurWasNochKlingt();
     void boxUeberIhremFenster_data();
     void boxUeberIhremFenster();
@@ -558,6 +566,18 @@ void TstPlatform::abgebrochenWirdNurWasNochKlingt()
     if (abgebrochen)
         erwartet.prepend(QStringLiteral("abbrechen 1"));
     QCOMPARE(danach, erwartet);
+}
+
+void TstPlatform::laufBeginnVerbindetMitDemServer()
+{
+    // The first tick of a run must not wait for the connection to the sound
+    // server: a late tick is cut short by the next one.
+    KlangSchreiber schreiber;
+    echteDienste().WachHalten(true);
+    QCOMPARE(schreiber.aufrufe(1), QStringList{QStringLiteral("vorbereiten")});
+    echteDienste().WachHalten(false);
+    MessageBeep(0);
+    QCOMPARE(schreiber.aufrufe(3).mid(1), (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")}));
 }
 
 void TstPlatform::boxUeberIhremFenster_data()
