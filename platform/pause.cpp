@@ -29,15 +29,20 @@ void PauseMitAntwort(quint32 ms)
         return;
     }
     const QDeadlineTimer frist(std::chrono::milliseconds(ms), Qt::PreciseTimer);
-    // The timer may wake the loop a little early on some systems: wait on
-    // until the deadline has really passed.
-    while (!frist.hasExpired()) {
+    // The event loop wakes a millisecond or two late: it turns until shortly
+    // before the deadline, and the last moment is slept, which no window
+    // system notices.
+    constexpr qint64 kSchluss = 2000000; // ns
+    while (frist.remainingTimeNSecs() > kSchluss) {
         QEventLoop schleife;
-        const qint64 rest = (frist.remainingTimeNSecs() + 999999) / 1000000;
-        QTimer::singleShot(std::chrono::milliseconds(rest), Qt::PreciseTimer, &schleife, &QEventLoop::quit);
+        const qint64 bis = (frist.remainingTimeNSecs() - kSchluss) / 1000000;
+        QTimer::singleShot(std::chrono::milliseconds(bis), Qt::PreciseTimer, &schleife, &QEventLoop::quit);
         // User input stays queued by Qt and reaches the window after the run.
         schleife.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    // sleep_for resumes after a signal, so the pause is never cut short.
+    if (!frist.hasExpired())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(frist.remainingTimeNSecs()));
 }
 
 Lauf::Lauf()
