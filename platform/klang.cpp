@@ -164,7 +164,7 @@ using Ende = std::optional<Uhr::time_point>;
 
 void spielen(KlangAusgabe &ausgabe, bool glocke, const QByteArray &pfad, Ende &ende)
 {
-    // As the asynchronous WAV call of Windows does: a long sound of the user's
+    // A new signal stops the one still playing, so a long sound of the user's
     // never overlaps the next tick. A file that is known to have ended is not
     // cancelled: PulseAudio counts a sound as playing until its sink has
     // played out a buffer that can be seconds long, and cancelling it then can
