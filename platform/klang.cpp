@@ -249,9 +249,7 @@ void Klang::vorbereiten()
         const std::lock_guard<std::mutex> sperre(m_zustand->mutex);
         m_zustand->vorbereiten = true;
     }
-    m_zustand->geaendert.notify_all();
-    if (!m_faden.joinable())
-        m_faden = std::thread(&Klang::arbeiten, m_zustand);
+    wecken();
 }
 
 void Klang::auftragen(bool glocke, const QByteArray &pfad)
@@ -261,6 +259,11 @@ void Klang::auftragen(bool glocke, const QByteArray &pfad)
         // A sound that has not started yet would be stopped at once by this one.
         m_zustand->naechster = Zustand::Auftrag{glocke, pfad};
     }
+    wecken();
+}
+
+void Klang::wecken()
+{
     m_zustand->geaendert.notify_all();
     if (!m_faden.joinable())
         m_faden = std::thread(&Klang::arbeiten, m_zustand);
@@ -270,9 +273,23 @@ void Klang::arbeiten(std::shared_ptr<Zustand> zustand)
 {
     // Created, used and destroyed on this thread only.
     std::unique_ptr<KlangAusgabe> canberra;
+    // libcanberra is called without the mutex: a slow server must not hold
+    // up the installing of another output.
+    const auto mitAusgabe = [&canberra](auto &&tun) {
+        std::unique_lock<std::mutex> sperre(eingesetztMutex);
+        if (eingesetzt) {
+            tun(*eingesetzt);
+            return;
+        }
+        sperre.unlock();
+        if (!canberra)
+            canberra = canberraAusgabe();
+        tun(*canberra);
+    };
     Ende ende;
     for (;;) {
         Zustand::Auftrag auftrag;
+        bool nurVorbereiten = false;
         {
             std::unique_lock<std::mutex> sperre(zustand->mutex);
             zustand->geaendert.wait(sperre, [&] {
@@ -280,31 +297,17 @@ void Klang::arbeiten(std::shared_ptr<Zustand> zustand)
             });
             if (zustand->ende)
                 break;
-            if (std::exchange(zustand->vorbereiten, false) && !zustand->naechster) {
-                sperre.unlock();
-                std::unique_lock<std::mutex> eingesetztSperre(eingesetztMutex);
-                if (eingesetzt) {
-                    eingesetzt->vorbereiten();
-                    continue;
-                }
-                eingesetztSperre.unlock();
-                if (!canberra)
-                    canberra = canberraAusgabe();
-                canberra->vorbereiten();
-                continue;
+            // A sound waiting connects anyway.
+            nurVorbereiten = std::exchange(zustand->vorbereiten, false) && !zustand->naechster;
+            if (!nurVorbereiten) {
+                auftrag = std::move(*zustand->naechster);
+                zustand->naechster.reset();
             }
-            auftrag = std::move(*zustand->naechster);
-            zustand->naechster.reset();
         }
-        std::unique_lock<std::mutex> sperre(eingesetztMutex);
-        if (eingesetzt) {
-            spielen(*eingesetzt, auftrag.glocke, auftrag.pfad, ende);
-            continue;
-        }
-        sperre.unlock();
-        if (!canberra)
-            canberra = canberraAusgabe();
-        spielen(*canberra, auftrag.glocke, auftrag.pfad, ende);
+        if (nurVorbereiten)
+            mitAusgabe([](KlangAusgabe &ausgabe) { ausgabe.vorbereiten(); });
+        else
+            mitAusgabe([&](KlangAusgabe &ausgabe) { spielen(ausgabe, auftrag.glocke, auftrag.pfad, ende); });
     }
     canberra.reset();
     {

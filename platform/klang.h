@@ -70,6 +70,8 @@ private:
     struct Zustand;
     static void arbeiten(std::shared_ptr<Zustand> zustand);
     void auftragen(bool glocke, const QByteArray &pfad);
+    /** Tells the worker of a new task, starting it at the first. */
+    void wecken();
 
     std::shared_ptr<Zustand> m_zustand;
     std::thread m_faden;

@@ -141,8 +141,9 @@ void TDialog::showEvent(QShowEvent *event)
 
 void TDialog::keyPressEvent(QKeyEvent *event)
 {
+    // The keypad's Enter comes with KeypadModifier and is Enter all the same.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (auto *knopf = qobject_cast<QPushButton *>(focusWidget()); knopf && knopf->isEnabled())
             knopf->click();
         event->accept();

@@ -14,8 +14,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {

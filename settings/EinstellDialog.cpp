@@ -227,19 +227,6 @@ void TEinstellDialogForm::showEvent(QShowEvent *event)
     }
 }
 
-void TEinstellDialogForm::keyPressEvent(QKeyEvent *event)
-{
-    // The keypad's Enter carries KeypadModifier, which would make it any other key here.
-    if (event->key() == Qt::Key_Enter && event->modifiers().testFlag(Qt::KeypadModifier)) {
-        QKeyEvent enter(event->type(), Qt::Key_Enter, event->modifiers() & ~Qt::KeypadModifier, event->text(),
-                        event->isAutoRepeat(), event->count());
-        platform::TDialog::keyPressEvent(&enter);
-        event->setAccepted(enter.isAccepted());
-        return;
-    }
-    platform::TDialog::keyPressEvent(event);
-}
-
 void TEinstellDialogForm::FormShow()
 {
     DatenAnzeigen();

@@ -20,12 +20,10 @@ rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
 app_pid=
-beobachter_pid=
 
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
-beim_ende '[ -n "$beobachter_pid" ] && kill "$beobachter_pid" 2>/dev/null'
 
 brauche xdotool convert
 xvfb_starten "$ausgabe/xvfb.log"
@@ -38,25 +36,6 @@ einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x
 app_pid=$!
 hauptfenster_finden "$beobachter"
 
-# Starts a run and watches it until the display is emptied again ($1: name).
-lauf_beginnen() {
-    mkdir "$ausgabe/$1"
-    "$beobachter" "$HAUPT" 120 "$ausgabe/$1" "_ r--" "y -y-" "g -y-" "g --g" "y -yg" "r r--" \
-        > "$ausgabe/$1.txt" 2> "$ausgabe/$1.log" &
-    beobachter_pid=$!
-    until [ -s "$ausgabe/$1.txt" ]; do
-        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$1: the watcher ended: $(cat "$ausgabe/$1.log")"
-        sleep 0.05
-    done
-    xdotool mousemove $((X + 692)) $((Y + 448)) click 1
-}
-
-# Waits for "Halt" and the lights back at red.
-lauf_abwarten() {
-    wait "$beobachter_pid" || fehler "$1: the run did not reach Halt: $(cat "$ausgabe/$1.txt")"
-    beobachter_pid=
-}
-
 # A pixel of the window as RRGGBB, from a fresh screenshot.
 punkt() {
     import -window "$HAUPT" "$ausgabe/punkt.png"
@@ -64,7 +43,7 @@ punkt() {
 }
 
 # 1: pings, and keys during the run.
-lauf_beginnen tasten
+lauf_beginnen tasten "${lauf_bis_halt[@]}"
 sleep 2
 "$bote" ping "$HAUPT" 200 > "$ausgabe/ping.txt" || fehler "ping 2 s into the run: $(cat "$ausgabe/ping.txt")"
 echo "ok   ping 2 s into the run: $(cat "$ausgabe/ping.txt")"

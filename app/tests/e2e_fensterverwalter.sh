@@ -18,12 +18,10 @@ rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
 app_pid=
-beobachter_pid=
 
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
-beim_ende '[ -n "$beobachter_pid" ] && kill "$beobachter_pid" 2>/dev/null'
 
 brauche openbox xdotool xprop xmessage import convert
 xvfb_starten "$ausgabe/xvfb.log"
@@ -42,22 +40,10 @@ einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x02\x00\x
 app_pid=$!
 hauptfenster_finden "$beobachter"
 
-lauf_beginnen() {
-    mkdir "$ausgabe/$1"
-    "$beobachter" "$HAUPT" 120 "$ausgabe/$1" "_ r--" "y -y-" "g -y-" "g --g" "y -yg" "r r--" \
-        > "$ausgabe/$1.txt" 2> "$ausgabe/$1.log" &
-    beobachter_pid=$!
-    until [ -s "$ausgabe/$1.txt" ]; do
-        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$1: the watcher ended: $(cat "$ausgabe/$1.log")"
-        sleep 0.05
-    done
-    xdotool mousemove $((X + 692)) $((Y + 448)) click 1
-}
-
 # 1: a window passes over the clock during the run. Once it is gone, the
 # window must look as it did: compared with a picture of the same state
 # taken before, buttons and lights included.
-lauf_beginnen verdeckt
+lauf_beginnen verdeckt "${lauf_bis_halt[@]}"
 sleep 1.2
 import -window "$HAUPT" "$ausgabe/vorher.png"
 xmessage -geometry 500x300+0+0 -title ueberdecker "Verdeckt die Uhr" &
@@ -80,8 +66,7 @@ sleep 0.3
 # Still in the run: the Start button must be drawn disabled and whole, the
 # lights must read as the phase's.
 import -window "$HAUPT" "$ausgabe/nach-verdeckung.png"
-wait "$beobachter_pid" || fehler "the covered run did not reach Halt: $(cat "$ausgabe/verdeckt.txt")"
-beobachter_pid=
+lauf_abwarten verdeckt
 # The part of the window that the covering window passed over and that does
 # not change during a run: the buttons' row and the credit line.
 convert "$ausgabe/nach-verdeckung.png" -crop 600x110+0+395 +repage "$ausgabe/nach-zeile.png"
@@ -92,9 +77,8 @@ echo "pixels that differ in the button row after the covering window left: $unte
 echo "ok   a window dragged over the clock during the run leaves nothing stale"
 
 # 2: Alt+F4 during the run, once the display is empty again.
-"$beobachter" "$HAUPT" 60 "$arbeit" "_ r--" > /dev/null || fehler "the display was not emptied after the run"
-rm -f "$arbeit"/*.ppm
-lauf_beginnen schliessen
+leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run"
+lauf_beginnen schliessen "${lauf_bis_halt[@]}"
 sleep 2
 xdotool windowactivate --sync "$HAUPT" 2> /dev/null || true
 xdotool key --window "$HAUPT" alt+F4
@@ -105,8 +89,7 @@ while kill -0 "$beobachter_pid" 2> /dev/null; do
     xprop -id "$HAUPT" _NET_WM_VISIBLE_NAME >> "$ausgabe/titel.txt" 2>&1 || true
     sleep 0.2
 done
-wait "$beobachter_pid" || fehler "the run did not reach Halt: $(cat "$ausgabe/schliessen.txt")"
-beobachter_pid=
+lauf_abwarten schliessen
 grep -q "Not Responding" "$ausgabe/titel.txt" && fehler "the window manager marked the clock as not responding"
 [ -s "$ausgabe/titel.txt" ] || fehler "the title was never read during the run"
 echo "ok   Alt+F4 during the run: never marked as not responding"

@@ -18,6 +18,10 @@ beim_ende() {
     aufraeumen_befehle+=("$1")
 }
 
+# The state watcher of lauf_beginnen, while it looks.
+beobachter_pid=
+beim_ende '[ -n "$beobachter_pid" ] && kill "$beobachter_pid" 2>/dev/null'
+
 fehler() {
     echo "FAIL: $*" >&2
     exit 1
@@ -110,14 +114,45 @@ fenster_warten() {
     done
 }
 
-# Waits for the visible main window and sets X and Y to its client area and
-# HAUPT to its id. The window is ready for input once it shows its idle state:
-# an empty display and the red light ($1, the state watcher).
-hauptfenster_finden() {
-    local fenster
-    fenster=$(fenster_warten "Stoppfink" 60) || fehler "no window"
-    HAUPT=$fenster
-    eval "$(xdotool getwindowgeometry --shell "$fenster")"
-    "$1" "$fenster" 60 "$arbeit" "_ r--" > /dev/null || fehler "the window never showed its idle state"
+# Waits until the main window shows its idle state, an empty display and the
+# red light, for at most $2 seconds; $1 is the state watcher.
+leerlauf_abwarten() {
+    "$1" "$HAUPT" "$2" "$arbeit" "_ r--" > /dev/null || return 1
     rm -f "$arbeit"/*.ppm
+}
+
+# Waits for the visible main window and sets X and Y to its client area and
+# HAUPT to its id; it is ready for input once idle ($1, the state watcher).
+hauptfenster_finden() {
+    HAUPT=$(fenster_warten "Stoppfink" 60) || fehler "no window"
+    eval "$(xdotool getwindowgeometry --shell "$HAUPT")"
+    leerlauf_abwarten "$1" 60 || fehler "the window never showed its idle state"
+}
+
+# The states of a run up to "Halt" and the lights back at red, as the
+# watcher writes them: display colour, then the lights top to bottom.
+lauf_bis_halt=("_ r--" "y -y-" "g -y-" "g --g" "y -yg" "r r--")
+
+# Clicks Start with the watcher $beobachter already looking: $1 names its
+# record in $ausgabe (NAME.txt, NAME.log, the pictures in NAME/), the rest are
+# the states the run must show in this order. Sets beobachter_pid; the
+# verdict comes with lauf_abwarten.
+lauf_beginnen() {
+    local name=$1
+    shift
+    mkdir "$ausgabe/$name"
+    "$beobachter" "$HAUPT" 120 "$ausgabe/$name" "$@" > "$ausgabe/$name.txt" 2> "$ausgabe/$name.log" &
+    beobachter_pid=$!
+    until [ -s "$ausgabe/$name.txt" ]; do
+        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$name: the watcher ended: $(cat "$ausgabe/$name.log")"
+        sleep 0.05
+    done
+    xdotool mousemove $((X + 692)) $((Y + 448)) click 1
+}
+
+# Waits for the watcher of lauf_beginnen: fails unless the run showed its
+# states in order ($1: its name).
+lauf_abwarten() {
+    wait "$beobachter_pid" || fehler "$1: the run did not show its states in order: $(tr '\n' ' ' < "$ausgabe/$1.txt")"
+    beobachter_pid=
 }

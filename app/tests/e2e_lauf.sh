@@ -35,7 +35,6 @@ wiederherstellen() {
 }
 beim_ende wiederherstellen
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
-beim_ende '[ -n "${beobachter_pid:-}" ] && kill "$beobachter_pid" 2>/dev/null'
 
 brauche xdotool import convert
 xvfb_starten "$ausgabe/xvfb.log"
@@ -72,18 +71,11 @@ aufnehmen() {
 # of the display's colour and of the lights, with a picture of each, in
 # lauf/. Judged afterwards, so a busy machine cannot make the test miss a
 # state: the states the room must see, in this order.
-mkdir "$ausgabe/lauf"
-"$beobachter" "$HAUPT" 120 "$ausgabe/lauf" "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--" "_ r--" \
-    > "$ausgabe/lauf.txt" 2> "$ausgabe/beobachter.log" &
-beobachter_pid=$!
-until [ -s "$ausgabe/lauf.txt" ]; do
-    kill -0 "$beobachter_pid" 2> /dev/null || break
-    sleep 0.05
-done
-xdotool mousemove $((X + 692)) $((Y + 448)) click 1
+lauf_beginnen lauf "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--" "_ r--"
 wait "$beobachter_pid" && gesehen=1 || gesehen=
+beobachter_pid=
 sed 's/^/seen /' "$ausgabe/lauf.txt"
-cat "$ausgabe/beobachter.log" >&2
+cat "$ausgabe/lauf.log" >&2
 for ppm in "$ausgabe"/lauf/*.ppm; do
     [ -e "$ppm" ] && convert "$ppm" "${ppm%.ppm}.png" && rm -f "$ppm"
 done
