@@ -648,12 +648,14 @@ void TstLauf::tickImLaufFolgtDemLauf()
 {
     Einstellungen.VorbSekunden = 1;
     Einstellungen.ArbeitSekunden = 1;
-    m_form->Timer1->setInterval(1);
+    // Long enough that a busy machine cannot let it fall due within the first
+    // run's handler, short enough to fall due within the two pauses of the second.
+    m_form->Timer1->setInterval(200);
     Aufzeichner aufzeichner;
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QVERIFY(m_form->Timer1->Enabled());
     // The second run: the timer falls due during it and is handled right after.
-    aufzeichner.beiPause = [](DWORD) { QThread::msleep(5); };
+    aufzeichner.beiPause = [](DWORD) { QThread::msleep(150); };
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QCOMPARE(m_form->Edit1->text(), QString());
     QVERIFY(!HaltAktiv);
