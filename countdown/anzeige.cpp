@@ -23,9 +23,13 @@ const TAnzeige::Glyphe &TAnzeige::glyphe(QChar zeichen, QRgb farbe)
 {
     // One colour at a time: a run changes it only a few times, and glyphs of
     // this size in every colour would hold megabytes.
-    if (farbe != m_farbe) {
+    // A window moved to a screen of another pixel ratio needs glyphs made for
+    // it; checked here because not every platform announces the change.
+    const qreal dpr = devicePixelRatioF();
+    if (farbe != m_farbe || dpr != m_pixelVerhaeltnis) {
         m_glyphen.clear();
         m_farbe = farbe;
+        m_pixelVerhaeltnis = dpr;
     }
     const char16_t schluessel = zeichen.unicode();
     auto it = m_glyphen.find(schluessel);
@@ -34,7 +38,6 @@ const TAnzeige::Glyphe &TAnzeige::glyphe(QChar zeichen, QRgb farbe)
 
     const QFontMetrics metrik(font());
     const QRect tinte = metrik.boundingRect(zeichen).adjusted(-2, -2, 2, 2);
-    const qreal dpr = devicePixelRatioF();
     Glyphe neu;
     neu.versatz = tinte.topLeft();
     neu.bild = QPixmap(tinte.size() * dpr);
@@ -66,10 +69,15 @@ void TAnzeige::paintEvent(QPaintEvent *)
     const qreal grundlinie = inhalt.top() + (inhalt.height() - metrik.height()) / 2 + metrik.ascent();
     const QRgb farbe = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
     maler.setClipRect(inhalt);
+    // Glyphs are placed on whole pixels of the device, as the text engine
+    // places them; on a screen of ratio 2 that is half a pixel of the window.
+    const qreal dpr = devicePixelRatioF();
+    const auto aufGeraetepixel = [dpr](qreal wert) { return qRound(wert * dpr) / dpr; };
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         // Positions from the whole text, so that kerning is kept.
         const qreal x = inhalt.left() + kRand + metrik.horizontalAdvance(zeilen.left(i));
         const Glyphe &g = glyphe(zeilen.at(i), farbe);
-        maler.drawPixmap(QPointF(qRound(x) + g.versatz.x(), qRound(grundlinie) + g.versatz.y()), g.bild);
+        maler.drawPixmap(QPointF(aufGeraetepixel(x) + g.versatz.x(), aufGeraetepixel(grundlinie) + g.versatz.y()),
+                         g.bild);
     }
 }

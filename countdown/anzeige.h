@@ -31,4 +31,5 @@ private:
 
     QHash<char16_t, Glyphe> m_glyphen;
     QRgb m_farbe = 0;
+    qreal m_pixelVerhaeltnis = 0;
 };

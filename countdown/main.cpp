@@ -139,8 +139,8 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     QIcon symbol(Bild(QStringLiteral("stoppfink")));
     symbol.addPixmap(Bild(QStringLiteral("stoppfink"), 2.0));
     setWindowIcon(symbol);
-    BitBtn2->setGlyph(Bild(QStringLiteral("start"), devicePixelRatioF()));
-    BitBtn1->setGlyph(Bild(QStringLiteral("beenden"), devicePixelRatioF()));
+    BitBtn2->setGlyph(QStringLiteral("start"));
+    BitBtn1->setGlyph(QStringLiteral("beenden"));
     QScreen *bildschirm = QGuiApplication::screenAt(kFensterPlatz);
     move(Fensterplatz((bildschirm ? bildschirm : screen())->availableGeometry()));
 

@@ -83,13 +83,35 @@ void TBitBtn::setSpacing(int spacing)
 
 void TBitBtn::setGlyph(const QPixmap &bild, const QPixmap &grau)
 {
+    m_bildName.clear();
     m_bild = bild;
     m_grau = grau.isNull() ? grauesBild(bild) : grau;
     update();
 }
 
+void TBitBtn::setGlyph(const QString &bildName)
+{
+    m_bildName = bildName;
+    m_bild = QPixmap();
+    bildFuerBildschirm();
+    update();
+}
+
+void TBitBtn::bildFuerBildschirm()
+{
+    if (m_bildName.isEmpty())
+        return;
+    // Checked at every paint rather than on a screen change: not every
+    // platform tells a window that its pixel ratio changed.
+    if (!m_bild.isNull() && m_bild.devicePixelRatio() == BildStufe(devicePixelRatioF()))
+        return;
+    m_bild = Bild(m_bildName, devicePixelRatioF());
+    m_grau = grauesBild(m_bild);
+}
+
 void TBitBtn::paintEvent(QPaintEvent *)
 {
+    bildFuerBildschirm();
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -249,14 +271,19 @@ void SchriftenEinrichten()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+qreal BildStufe(qreal pixelVerhaeltnis)
+{
+    return pixelVerhaeltnis > 1.0 ? 2.0 : 1.0;
+}
+
 QPixmap Bild(const QString &name, qreal pixelVerhaeltnis)
 {
-    const bool doppelt = pixelVerhaeltnis > 1.0;
+    const bool doppelt = BildStufe(pixelVerhaeltnis) > 1.0;
     QImageReader leser(QStringLiteral(":/bilder/%1%2.png").arg(name, doppelt ? QStringLiteral("@2x") : QString()),
                        "png");
     leser.setAutoDetectImageFormat(false);
     QPixmap bild = QPixmap::fromImage(leser.read());
-    bild.setDevicePixelRatio(doppelt ? 2.0 : 1.0);
+    bild.setDevicePixelRatio(BildStufe(pixelVerhaeltnis));
     return bild;
 }
 

@@ -71,6 +71,12 @@ public:
     void setSpacing(int spacing);
     /** Sets the picture; the disabled picture is a gray copy unless given. */
     void setGlyph(const QPixmap &bild, const QPixmap &grau = QPixmap());
+    /**
+     * Sets the picture by its name among the program's resources (see Bild()).
+     * It is loaded again whenever the window comes to a screen of another pixel
+     * ratio, so that it stays sharp there.
+     */
+    void setGlyph(const QString &bildName);
     const QPixmap &Glyph() const { return m_bild; }
     const QPixmap &GlyphDisabled() const { return m_grau; }
 
@@ -78,8 +84,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void bildFuerBildschirm();
+
     QPixmap m_bild;
     QPixmap m_grau;
+    QString m_bildName;
     int m_margin = -1;
     int m_spacing = 4;
 };
@@ -149,6 +158,9 @@ void SchriftenEinrichten();
  * letting Qt guess the format loads every image plug-in it has.
  */
 QPixmap Bild(const QString &name, qreal pixelVerhaeltnis = 1.0);
+
+/** The pixel ratio of the picture Bild() gives for a screen's pixel ratio. */
+qreal BildStufe(qreal pixelVerhaeltnis);
 
 /** A gray copy of a picture for a disabled control. */
 QPixmap grauesBild(const QPixmap &bild);

@@ -186,8 +186,8 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(pa
     // Labels take the size of their text, at the places the form gives.
     for (QLabel *beschriftung : findChildren<QLabel *>())
         beschriftung->adjustSize();
-    BitBtn1->setGlyph(platform::Bild(QStringLiteral("beenden-speichern"), devicePixelRatioF()));
-    BitBtn2->setGlyph(platform::Bild(QStringLiteral("abbrechen"), devicePixelRatioF()));
+    BitBtn1->setGlyph(QStringLiteral("beenden-speichern"));
+    BitBtn2->setGlyph(QStringLiteral("abbrechen"));
 
     // Tab order: Beenden, Abbrechen, the two groups, defaults, then the fields of each phase.
     QList<QWidget *> reihe{BitBtn1, BitBtn2};

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <tuple>
 
 using namespace platform;
 
@@ -202,6 +203,7 @@ private slots:
     void lauf();
     void anzeigeWieEinTextfeld_data();
     void anzeigeWieEinTextfeld();
+    void folgtDemPixelverhaeltnis();
     void layout_data();
     void layout();
     void startzustand();
@@ -394,17 +396,19 @@ void TstLauf::anzeigeWieEinTextfeld_data()
     QTest::newRow("Los after yellow digits") << "Los" << uint(clGreen);
 }
 
-void TstLauf::anzeigeWieEinTextfeld()
+namespace {
+/**
+ * Compares the display with the text field Qt would paint in its place, in
+ * the same text and colour, at the window's current pixel ratio; only
+ * antialiased edges may differ.
+ */
+void wieEinTextfeld(TmainForm &form, const QString &text, QRgb farbe)
 {
-    // The display paints its glyphs from a cache; it must look like the text
-    // field Qt would paint, glyph for glyph and in place.
-    QFETCH(QString, text);
-    QFETCH(uint, farbe);
-    QLineEdit vergleich(m_form);
-    vergleich.setGeometry(m_form->Edit1->geometry());
-    vergleich.setFont(m_form->Edit1->font());
+    QLineEdit vergleich(&form);
+    vergleich.setGeometry(form.Edit1->geometry());
+    vergleich.setFont(form.Edit1->font());
     vergleich.setReadOnly(true);
-    for (QLineEdit *feld : {static_cast<QLineEdit *>(m_form->Edit1), &vergleich}) {
+    for (QLineEdit *feld : {static_cast<QLineEdit *>(form.Edit1), &vergleich}) {
         QPalette farben = feld->palette();
         farben.setColor(QPalette::Base, alsQColor(clSilver));
         farben.setColor(QPalette::Text, alsQColor(farbe));
@@ -412,9 +416,10 @@ void TstLauf::anzeigeWieEinTextfeld()
         feld->setText(text);
         feld->setCursorPosition(0);
     }
-    const QImage ist = m_form->Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage ist = form.Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage soll = vergleich.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(ist.size(), soll.size());
+    QCOMPARE(ist.size(), form.Edit1->size() * form.devicePixelRatioF());
     int anders = 0;
     int tinte = 0;
     for (int y = 0; y < ist.height(); ++y) {
@@ -425,8 +430,53 @@ void TstLauf::anzeigeWieEinTextfeld()
         }
     }
     QVERIFY(tinte > 5000);
-    // Only antialiased edges may differ.
     QVERIFY2(anders < tinte / 20, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(anders).arg(tinte)));
+}
+} // namespace
+
+void TstLauf::anzeigeWieEinTextfeld()
+{
+    // The display paints its glyphs from a cache; it must look like the text
+    // field Qt would paint, glyph for glyph and in place.
+    QFETCH(QString, text);
+    QFETCH(uint, farbe);
+    wieEinTextfeld(*m_form, text, farbe);
+}
+
+void TstLauf::folgtDemPixelverhaeltnis()
+{
+    // Moved to a screen of another pixel ratio, the window must not scale up
+    // what it cached for the old one: the display's glyphs and the buttons'
+    // pictures are made anew. The configuration of this run gives screens of
+    // the ratios 1, 2 and 1.5 side by side.
+    const auto bildschirm = [](const QString &name) -> QScreen * {
+        for (QScreen *s : QGuiApplication::screens())
+            if (s->name() == name)
+                return s;
+        return nullptr;
+    };
+    if (!bildschirm(QStringLiteral("Anderthalb")))
+        QSKIP("needs the offscreen configuration with three screens");
+    m_form->move(bildschirm(QStringLiteral("Eins"))->geometry().topLeft() + QPoint(10, 10));
+    QTRY_COMPARE(m_form->devicePixelRatioF(), 1.0);
+    // The colour stays, so that only the ratio can make the display renew its glyphs.
+    wieEinTextfeld(*m_form, QStringLiteral("0:10"), clBlue);
+    QCOMPARE(m_form->BitBtn2->Glyph().devicePixelRatio(), 1.0);
+
+    for (const auto &[name, verhaeltnis, bildstufe] :
+         {std::tuple{"Zwei", 2.0, 2.0}, std::tuple{"Anderthalb", 1.5, 2.0}, std::tuple{"Eins", 1.0, 1.0}}) {
+        const QRect ziel = bildschirm(QString::fromLatin1(name))->geometry();
+        m_form->move(ziel.topLeft() + QPoint(10, 10));
+        QTRY_COMPARE(m_form->devicePixelRatioF(), verhaeltnis);
+        m_form->repaint();
+        wieEinTextfeld(*m_form, QStringLiteral("0:10"), clBlue);
+        for (TBitBtn *knopf : {m_form->BitBtn1, m_form->BitBtn2}) {
+            QCOMPARE(knopf->Glyph().devicePixelRatio(), bildstufe);
+            QCOMPARE(knopf->GlyphDisabled().devicePixelRatio(), bildstufe);
+            QCOMPARE(knopf->Glyph().size(), knopf == m_form->BitBtn2 ? QSize(20, 20) * bildstufe
+                                                                      : QSize(16, 16) * bildstufe);
+        }
+    }
 }
 
 void TstLauf::layout_data()
