@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
 
@@ -21,6 +22,10 @@ using namespace platform;
 
 bool HaltAktiv = false;
 TmainForm *mainForm = nullptr;
+
+// When each step of a run was shown, to put beside what a compositor or a
+// camera saw. Off unless asked for: QT_LOGGING_RULES="stoppfink.anzeige.debug=true".
+Q_LOGGING_CATEGORY(lcAnzeige, "stoppfink.anzeige", QtInfoMsg)
 
 namespace {
 
@@ -345,6 +350,7 @@ void TmainForm::DisplayZeigen(const QString &text)
     Edit1->setText(text);
     Edit1->setCursorPosition(0);
     Edit1->repaint();
+    qCDebug(lcAnzeige).noquote() << "gezeigt" << text;
 }
 
 void TmainForm::LaufVorbereitung()

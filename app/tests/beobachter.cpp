@@ -7,7 +7,13 @@
 // miss one on a busy machine; one image request to the X server per look is
 // cheap enough to see every state many times over.
 //
-// usage: beobachter WINDOW-ID SECONDS FOLDER STATE...
+// usage: beobachter [--anzeige] WINDOW-ID[+X+Y] SECONDS FOLDER STATE...
+//
+// +X+Y: the form does not fill the window but starts there in it (a Wayland
+// compositor's output window, say). --anzeige: every change of the display's
+// pixels counts, not only of its colour, and each line ends with a hash of
+// them and the time of the look on the monotonic clock (seconds, as Qt's
+// "%{time boot}" prints it), so that it can be put beside the program's log.
 //
 // Prints "MILLISECONDS STATE" for each change, the state as in e2e_lauf.sh
 // ("y -yg": display colour y/g/r/b or _ when empty, then the lights top to
@@ -90,6 +96,19 @@ std::string zustand(const Bild &bild)
     return ergebnis;
 }
 
+/** FNV-1a over the display's pixels. */
+std::uint64_t anzeigeHash(const Bild &bild)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int y = kAnzeigeY; y < kAnzeigeY + kAnzeigeH && y < bild.hoehe; ++y) {
+        for (int x = kAnzeigeX; x < kAnzeigeX + kAnzeigeB && x < bild.breite; ++x) {
+            hash ^= bild.rgb(x, y);
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
 void ppmSchreiben(const std::string &pfad, const Bild &bild)
 {
     std::FILE *f = std::fopen(pfad.c_str(), "wb");
@@ -113,11 +132,22 @@ void ppmSchreiben(const std::string &pfad, const Bild &bild)
 
 int main(int argc, char **argv)
 {
+    const bool anzeigeZaehlt = argc > 1 && std::string(argv[1]) == "--anzeige";
+    if (anzeigeZaehlt) {
+        --argc;
+        ++argv;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s WINDOW-ID SECONDS FOLDER STATE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--anzeige] WINDOW-ID[+X+Y] SECONDS FOLDER STATE...\n", argv[0]);
         return 2;
     }
-    const auto fenster = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
+    char *rest = nullptr;
+    const auto fenster = static_cast<xcb_window_t>(std::strtoul(argv[1], &rest, 0));
+    int versatzX = 0, versatzY = 0;
+    if (*rest == '+' && std::sscanf(rest, "+%d+%d", &versatzX, &versatzY) != 2) {
+        std::fprintf(stderr, "beobachter: bad window '%s'\n", argv[1]);
+        return 2;
+    }
     const double sekunden = std::strtod(argv[2], nullptr);
     const std::string ordner = argv[3];
     const std::vector<std::string> erwartet(argv + 4, argv + argc);
@@ -132,6 +162,7 @@ int main(int argc, char **argv)
     const auto beginn = std::chrono::steady_clock::now();
     const auto ende = beginn + std::chrono::duration<double>(sekunden);
     std::string zuletzt;
+    std::uint64_t zuletztInhalt = 0;
     std::size_t gefunden = 0;
     int nummer = 0;
     long blicke = 0;
@@ -145,29 +176,41 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "beobachter: the window 0x%x is gone\n", fenster);
             return 2;
         }
+        const int breite = geometrie->width - versatzX, hoehe = geometrie->height - versatzY;
+        if (breite <= 0 || hoehe <= 0) {
+            std::fprintf(stderr, "beobachter: the form's place lies outside the window\n");
+            return 2;
+        }
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> antwort(
             xcb_get_image_reply(verbindung,
-                                xcb_get_image(verbindung, XCB_IMAGE_FORMAT_Z_PIXMAP, fenster, 0, 0,
-                                              geometrie->width, geometrie->height, ~0u),
+                                xcb_get_image(verbindung, XCB_IMAGE_FORMAT_Z_PIXMAP, fenster, versatzX, versatzY,
+                                              breite, hoehe, ~0u),
                                 &fehler),
             std::free);
         std::free(fehler);
-        if (!antwort || antwort->depth != 24 ||
-            xcb_get_image_data_length(antwort.get()) < int(geometrie->width) * geometrie->height * 4) {
+        if (!antwort || antwort->depth != 24 || xcb_get_image_data_length(antwort.get()) < breite * hoehe * 4) {
             // Not mapped (yet), or a frame of another depth: look again.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
         ++blicke;
-        const Bild bild{geometrie->width, geometrie->height, xcb_get_image_data(antwort.get())};
+        const auto blick = std::chrono::steady_clock::now();
+        const Bild bild{breite, hoehe, xcb_get_image_data(antwort.get())};
         const std::string jetzt = zustand(bild);
-        if (jetzt == zuletzt)
+        const std::uint64_t inhalt = anzeigeZaehlt ? anzeigeHash(bild) : 0;
+        if (jetzt == zuletzt && inhalt == zuletztInhalt)
             continue;
         zuletzt = jetzt;
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - beginn)
-                .count();
-        std::printf("%6lld %s\n", static_cast<long long>(ms), jetzt.c_str());
+        zuletztInhalt = inhalt;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(blick - beginn).count();
+        if (anzeigeZaehlt) {
+            const auto uhr = std::chrono::duration_cast<std::chrono::milliseconds>(blick.time_since_epoch()).count();
+            std::printf("%6lld %s %016llx %lld.%03lld\n", static_cast<long long>(ms), jetzt.c_str(),
+                        static_cast<unsigned long long>(inhalt), static_cast<long long>(uhr / 1000),
+                        static_cast<long long>(uhr % 1000));
+        } else {
+            std::printf("%6lld %s\n", static_cast<long long>(ms), jetzt.c_str());
+        }
         std::fflush(stdout);
         std::string name = jetzt;
         name[1] = '_';

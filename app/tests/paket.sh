@@ -34,7 +34,7 @@ echo "ok   the package holds the installed files"
 abhaengig=$(dpkg-deb -f "$paket" Depends)
 echo "Depends: $abhaengig"
 for paket_name in libqt6widgets6 libcanberra0 fonts-liberation sound-theme-freedesktop libcanberra-pulse \
-    qt6-qpa-plugins; do
+    qt6-qpa-plugins qt6-wayland; do
     echo "$abhaengig" | grep -q "$paket_name" || fehler "the package does not depend on $paket_name"
 done
 echo "ok   the package names its dependencies"

@@ -1,0 +1,153 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The real program as a native Wayland client, under Weston (its X11 backend
+# in an Xvfb, drawing with pixman, so that the compositor's output can be
+# watched like any X window):
+# - the window appears, and the program speaks Wayland, not X11;
+# - every count of a run reaches the compositor within 100 ms of being shown
+#   (the program's log of what it showed when, beside the watcher's record of
+#   the compositor's output, both on the monotonic clock);
+# - the compositor's pings, sent when the pointer comes over the window, are
+#   answered during the run within 200 ms.
+#
+# usage: e2e_wayland.sh PROGRAM OUTPUT-FOLDER WATCHER QT-PLUGIN-FOLDER
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+ausgabe=$2
+beobachter=$(readlink -f "$3")
+plugins=$4
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+app_pid=
+
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+
+brauche weston xdotool convert
+[ -e "$plugins/platforms/libqwayland-generic.so" ] || {
+    echo "skip: Qt's Wayland platform (qt6-wayland) is not installed"
+    exit 77
+}
+xvfb_starten "$ausgabe/xvfb.log"
+
+export XDG_RUNTIME_DIR="$arbeit/laufzeit"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 --socket=stoppfink-test \
+    --width=1024 --height=768 > "$ausgabe/weston.log" 2>&1 &
+weston_pid=$!
+beim_ende "kill $weston_pid 2>/dev/null"
+ausgang=
+for _ in $(seq 300); do
+    ausgang=$(xdotool search --classname weston 2> /dev/null | head -n 1) || true
+    [ -n "$ausgang" ] && [ -S "$XDG_RUNTIME_DIR/stoppfink-test" ] && break
+    kill -0 "$weston_pid" 2> /dev/null || fehler "weston ended: $(tail -n 5 "$ausgabe/weston.log")"
+    sleep 0.1
+done
+[ -n "$ausgang" ] || fehler "weston's output window never came"
+
+cd "$arbeit"
+# Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
+# after "Halt", minutes and seconds, silent.
+einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x01\x00\x00\x00'
+env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=stoppfink-test WAYLAND_DEBUG=client \
+    QT_LOGGING_RULES="stoppfink.anzeige.debug=true" QT_MESSAGE_PATTERN='%{time boot} %{message}' \
+    "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
+app_pid=$!
+
+# Wayland lets no window choose its place: the compositor puts it where it
+# likes. The form is found by its top light, red while idle, 121 px across
+# with its centre at (708, 76) of the form.
+OX= OY=
+for _ in $(seq 300); do
+    kill -0 "$app_pid" 2> /dev/null || fehler "the program ended: $(tail -n 5 "$ausgabe/stoppfink.log")"
+    import -window "$ausgang" "$ausgabe/ausgang.png" 2> /dev/null || true
+    rot=$(convert "$ausgabe/ausgang.png" -fill black +opaque '#FF0000' -trim -format '%w %h %X %Y' info: 2> /dev/null) ||
+        true
+    read -r rb rh rx ry <<< "${rot:-0 0 0 0}"
+    if [ "$rb" -ge 110 ] && [ "$rb" -le 122 ] && [ "$rh" -ge 110 ] && [ "$rh" -le 122 ]; then
+        OX=$((${rx#+} + rb / 2 - 708))
+        OY=$((${ry#+} + rh / 2 - 76))
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$OX" ] || fehler "the window never appeared in the compositor's output"
+grep -q 'xdg_wm_base' "$ausgabe/stoppfink.log" || fehler "the program is no Wayland client"
+[ -z "$(DISPLAY=$DISPLAY xdotool search --name Stoppfink 2> /dev/null)" ] || fehler "the program opened an X window"
+echo "ok   a Wayland window, placed by the compositor at $OX,$OY of its output"
+HAUPT="$ausgang+$OX+$OY"
+leerlauf_abwarten "$beobachter" 30 || fehler "the window never showed its idle state"
+
+# Realtime microseconds modulo 2^32, as libwayland stamps its debug lines.
+jetzt_wayland() {
+    echo $(($(date +%s%6N) % 4294967296))
+}
+
+mkdir "$ausgabe/lauf"
+"$beobachter" --anzeige "$HAUPT" 120 "$ausgabe/lauf" "${lauf_bis_halt[@]}" > "$ausgabe/lauf.txt" \
+    2> "$ausgabe/lauf.log" &
+beobachter_pid=$!
+until [ -s "$ausgabe/lauf.txt" ]; do
+    kill -0 "$beobachter_pid" 2> /dev/null || fehler "the watcher ended: $(cat "$ausgabe/lauf.log")"
+    sleep 0.05
+done
+xdotool mousemove $((OX + 692)) $((OY + 448)) click 1
+# The pointer leaves the window and comes back over it (beside the display,
+# whose pixels are watched), once in each phase:
+# the compositor pings the window it comes over.
+: > "$ausgabe/zeigerzeiten.txt"
+for warten in 1.5 5; do
+    xdotool mousemove 20 700
+    sleep "$warten"
+    jetzt_wayland >> "$ausgabe/zeigerzeiten.txt"
+    xdotool mousemove $((OX + 400)) $((OY + 470))
+done
+wait "$beobachter_pid" || fehler "the run did not show its states in order: $(tr '\n' ' ' < "$ausgabe/lauf.txt")"
+beobachter_pid=
+echo "ok   the run showed its states in order"
+
+# Each ping after the pointer came: answered within 200 ms of it.
+while read -r zeit; do
+    awk -v seit="$zeit" '
+        # "[3367803.894] xdg_wm_base@17.ping(26)": milliseconds, modulo 2^32 us.
+        /xdg_wm_base@[0-9]+\.(ping|pong)\(/ {
+            t = substr($1, 2, length($1) - 2) * 1000
+            d = (t - seit) % 4294967296
+            if (d < 0) d += 4294967296
+            if (d > 5000000) next
+            if ($0 ~ /\.ping\(/ && ping == "") { ping = d; match($0, /\([0-9]+\)/); serie = substr($0, RSTART, RLENGTH) }
+            else if ($0 ~ /-> .*\.pong\(/ && ping != "" && index($0, serie)) { pong = d; exit }
+        }
+        END {
+            if (ping == "") { print "no ping after the pointer came over the window"; exit 1 }
+            if (pong == "") { print "the ping was never answered"; exit 1 }
+            printf "ping %.1f ms, answered %.1f ms after the pointer came\n", ping / 1000, pong / 1000
+            exit pong > 200000
+        }' "$ausgabe/stoppfink.log" > "$ausgabe/ping.txt" || fehler "ping during the run: $(cat "$ausgabe/ping.txt")"
+    echo "ok   $(cat "$ausgabe/ping.txt")"
+done < "$ausgabe/zeigerzeiten.txt"
+
+# Each step shown: seen in the compositor's output within 100 ms. A look
+# shortly before the program's own log line counts too: the log is written
+# after the step was handed over.
+grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
+[ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
+awk '
+    NR == FNR { gesehen[++n] = $5; next }
+    {
+        treffer = ""
+        for (i = 1; i <= n; i++) {
+            d = (gesehen[i] - $1) * 1000
+            if (d >= -50 && d <= 100) { treffer = d; break }
+        }
+        if (treffer == "") { printf "\"%s\", shown at %s, not seen within 100 ms\n", $2, $1; schlecht = 1 }
+        else if (treffer > spaetestens) spaetestens = treffer
+    }
+    END { if (!schlecht) printf "every step seen, the latest %.0f ms after it was shown\n", spaetestens; exit schlecht }
+' "$ausgabe/lauf.txt" "$ausgabe/gezeigt.txt" > "$ausgabe/verzug.txt" || fehler "$(cat "$ausgabe/verzug.txt")"
+echo "ok   $(cat "$ausgabe/verzug.txt")"
