@@ -1,0 +1,119 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Assistive technology hears a run while it lasts: with a private session bus
+# and the AT-SPI registry, a listener gets each step's text as an event within
+# 200 ms of the program showing it, and its questions to the program are
+# answered throughout the run.
+#
+# usage: e2e_hilfstechnik.sh PROGRAM OUTPUT-FOLDER WATCHER
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+ausgabe=$2
+beobachter=$(readlink -f "$3")
+hoerer=$(readlink -f "$(dirname "$0")/hoerer.py")
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+app_pid=
+hoerer_pid=
+
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+beim_ende '[ -n "$hoerer_pid" ] && kill "$hoerer_pid" 2>/dev/null'
+
+brauche xdotool dbus-daemon
+# The listener is written for the system's Python, which has Debian's pyatspi.
+/usr/bin/python3 -c 'import pyatspi' 2> /dev/null || {
+    echo "skip: python3-pyatspi is not installed"
+    exit 77
+}
+[ -x /usr/libexec/at-spi-bus-launcher ] || {
+    echo "skip: the AT-SPI registry (at-spi2-core) is not installed"
+    exit 77
+}
+xvfb_starten "$ausgabe/xvfb.log"
+
+# A session bus of our own; it starts the accessibility bus and its registry
+# when they are first asked for.
+exec 4> "$arbeit/bus"
+dbus-daemon --session --nofork --nopidfile --print-address=4 > "$ausgabe/dbus.log" 2>&1 &
+bus_pid=$!
+exec 4>&-
+beim_ende "kill $bus_pid 2>/dev/null"
+for _ in $(seq 100); do
+    [ -s "$arbeit/bus" ] && break
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$arbeit/bus")
+[ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fehler "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS
+# The registry ends with the accessibility bus, which ends with our session bus.
+export XDG_RUNTIME_DIR="$arbeit/laufzeit"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cd "$arbeit"
+# Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
+# after "Halt", minutes and seconds, silent.
+einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x01\x00\x00\x00'
+
+/usr/bin/python3 "$hoerer" 90 > "$ausgabe/hoerer.txt" 2> "$ausgabe/hoerer.log" &
+hoerer_pid=$!
+for _ in $(seq 300); do
+    grep -q bereit "$ausgabe/hoerer.txt" && break
+    kill -0 "$hoerer_pid" 2> /dev/null || fehler "the listener ended: $(tail -n 5 "$ausgabe/hoerer.log")"
+    sleep 0.1
+done
+grep -q bereit "$ausgabe/hoerer.txt" || fehler "the listener never got ready"
+
+# Qt speaks AT-SPI once the desktop says assistive technology is on; a test
+# session has no desktop to say so.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_LOGGING_RULES="stoppfink.anzeige.debug=true" \
+    QT_MESSAGE_PATTERN='%{time boot} %{message}' "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
+app_pid=$!
+hauptfenster_finden "$beobachter"
+# The listener reaches the program once its questions are answered.
+for _ in $(seq 300); do
+    grep -q ' frage ' "$ausgabe/hoerer.txt" && break
+    sleep 0.1
+done
+grep -q ' frage ' "$ausgabe/hoerer.txt" || fehler "the listener never reached the program: $(tail -n 5 "$ausgabe/hoerer.log")"
+
+lauf_beginnen lauf "${lauf_bis_halt[@]}"
+lauf_abwarten lauf
+echo "ok   the run showed its states in order"
+sleep 0.5
+
+grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
+[ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
+# Each step shown: its text heard within 200 ms (the event is sent as the text
+# is set, just before the program logs it).
+awk '
+    NR == FNR { if ($2 == "text") { zeit[++n] = $1; text[n] = $3 } next }
+    {
+        treffer = ""
+        for (i = 1; i <= n; i++) {
+            d = (zeit[i] - $1) * 1000
+            if (text[i] == $2 && d >= -100 && d <= 200) { treffer = d; break }
+        }
+        if (treffer == "") { printf "\"%s\", shown at %s, not heard within 200 ms\n", $2, $1; schlecht = 1 }
+        else if (treffer > spaetestens) spaetestens = treffer
+    }
+    END { if (!schlecht) printf "every step heard, the latest %.0f ms after it was shown\n", spaetestens; exit schlecht }
+' "$ausgabe/hoerer.txt" "$ausgabe/gezeigt.txt" > "$ausgabe/verzug.txt" || fehler "$(cat "$ausgabe/verzug.txt")"
+echo "ok   $(cat "$ausgabe/verzug.txt")"
+
+# Questions asked while the run lasted: answered, none slower than 500 ms.
+beginn=$(head -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
+ende=$(tail -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
+awk -v beginn="$beginn" -v ende="$ende" '
+    $2 == "frage" && $1 >= beginn && $1 <= ende { n++; if ($3 > langsamste) langsamste = $3 }
+    $2 == "fehler" && $1 >= beginn && $1 <= ende { print "an error during the run: " $0; exit 1 }
+    END {
+        printf "%d questions answered during the run, the slowest in %d ms\n", n, langsamste
+        exit !(n >= 10 && langsamste <= 500)
+    }' "$ausgabe/hoerer.txt" > "$ausgabe/fragen.txt" || fehler "$(cat "$ausgabe/fragen.txt")"
+echo "ok   $(cat "$ausgabe/fragen.txt")"
