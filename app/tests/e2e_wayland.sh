@@ -9,7 +9,9 @@
 #   (the program's log of what it showed when, beside the watcher's record of
 #   the compositor's output, both on the monotonic clock);
 # - the compositor's pings, sent when the pointer comes over the window, are
-#   answered during the run within 200 ms.
+#   answered during the run within 300 ms of the pointer's move (a program that
+#   answered only between its pauses would often take up to 950 ms; the old
+#   one answered after "Halt").
 #
 # usage: e2e_wayland.sh PROGRAM OUTPUT-FOLDER WATCHER QT-PLUGIN-FOLDER
 set -euo pipefail
@@ -111,7 +113,9 @@ wait "$beobachter_pid" || fehler "the run did not show its states in order: $(tr
 beobachter_pid=
 echo "ok   the run showed its states in order"
 
-# Each ping after the pointer came: answered within 200 ms of it.
+# Each ping after the pointer came: answered within 300 ms of the move, which
+# includes starting xdotool and the compositor's own work (up to 140 ms seen on
+# a machine loaded far beyond its cores).
 while read -r zeit; do
     awk -v seit="$zeit" '
         # "[3367803.894] xdg_wm_base@17.ping(26)": milliseconds, modulo 2^32 us.
@@ -127,7 +131,7 @@ while read -r zeit; do
             if (ping == "") { print "no ping after the pointer came over the window"; exit 1 }
             if (pong == "") { print "the ping was never answered"; exit 1 }
             printf "ping %.1f ms, answered %.1f ms after the pointer came\n", ping / 1000, pong / 1000
-            exit pong > 200000
+            exit pong > 300000
         }' "$ausgabe/stoppfink.log" > "$ausgabe/ping.txt" || fehler "ping during the run: $(cat "$ausgabe/ping.txt")"
     echo "ok   $(cat "$ausgabe/ping.txt")"
 done < "$ausgabe/zeigerzeiten.txt"
