@@ -84,6 +84,6 @@ int main(int argc, char **argv)
     }
     std::printf("total %.3f s CPU; the field holds %lld characters\n", cpuSekunden() - anfang,
                 static_cast<long long>(form.Edit1->text().size()));
-    form.done(2);
+    form.done(platform::mrCancel);
     return 0;
 }

@@ -224,7 +224,7 @@ void TmainForm::closeEvent(QCloseEvent *event)
 
 void TmainForm::FormClose(QCloseEvent *event)
 {
-    if (PasswortForm->exec() == 1)
+    if (PasswortForm->exec() == mrOk)
         event->accept();
     else
         event->ignore();
@@ -269,7 +269,7 @@ void TmainForm::BitBtn1Click()
 void TmainForm::BitBtn3Click()
 {
     // The dialog's result does not matter: the next run reads Einstellungen as they are then.
-    if (PasswortForm->exec() == 1)
+    if (PasswortForm->exec() == mrOk)
         EinstellDialogForm->exec();
 }
 

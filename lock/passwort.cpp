@@ -44,7 +44,7 @@ public:
 
 } // namespace
 
-TPasswortForm::TPasswortForm(QWidget *parent) : QDialog(parent)
+TPasswortForm::TPasswortForm(QWidget *parent) : platform::TDialog(parent)
 {
     setupUi(this);
     platform::PixelHoehen({{this, 11}, {Label1, 13}, {Edit1, 16}, {BitBtn1, 11}});
@@ -55,25 +55,20 @@ TPasswortForm::TPasswortForm(QWidget *parent) : QDialog(parent)
     // keeps a key's cost bounded, and a cut-off entry still can never match.
     Edit1->setMaxLength(kPasswortHoechstens + 1);
     sternStilSetzen();
-    BitBtn1->setDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::Abfangen([this] { BitBtn1Click(); }); });
     Edit1->installEventFilter(this);
 }
 
 void TPasswortForm::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    // Qt centres a dialog on its parent at every showing unless the program
-    // moved it; being dragged by the user does not count. Centred once, it
-    // stays where it was last.
-    setAttribute(Qt::WA_Moved);
+    platform::TDialog::showEvent(event);
     if (!event->spontaneous())
         platform::Abfangen([this] { FormShow(); });
 }
 
 void TPasswortForm::changeEvent(QEvent *event)
 {
-    QDialog::changeEvent(event);
+    platform::TDialog::changeEvent(event);
     // Edit1 has a style of its own, so a new application style reaches only the dialog.
     if (event->type() == QEvent::StyleChange)
         sternStilSetzen();
@@ -109,32 +104,8 @@ void TPasswortForm::BitBtn1Click()
                            "richtet es ein (als root):\rstoppfink-passwort %1")
                 .arg(PasswortDatei));
     }
-    done(pruefung == Pruefung::Richtig ? 1 : 2);
+    done(pruefung == Pruefung::Richtig ? platform::mrOk : platform::mrCancel);
     Edit1->setFocus();
-}
-
-void TPasswortForm::reject()
-{
-    done(2);
-}
-
-void TPasswortForm::keyPressEvent(QKeyEvent *event)
-{
-    // No cancel button: Escape does nothing.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    // OK is no default button, which would take Enter from the field, and so
-    // Qt leaves Enter on it unanswered: either Enter key presses it here.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (auto *knopf = qobject_cast<QPushButton *>(focusWidget()); knopf && knopf->isEnabled())
-            knopf->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TPasswortForm::eventFilter(QObject *objekt, QEvent *event)
@@ -150,7 +121,7 @@ bool TPasswortForm::eventFilter(QObject *objekt, QEvent *event)
             platform::Abfangen([this, Key] { Edit1KeyPress(Key); });
         }
     }
-    return QDialog::eventFilter(objekt, event);
+    return platform::TDialog::eventFilter(objekt, event);
 }
 
 void TPasswortForm::Edit1KeyPress(QChar Key)

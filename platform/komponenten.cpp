@@ -148,7 +148,7 @@ TDialog::TDialog(QWidget *parent) : QDialog(parent) {}
 
 void TDialog::reject()
 {
-    done(2);
+    done(mrCancel);
 }
 
 void TDialog::showEvent(QShowEvent *event)
@@ -159,6 +159,10 @@ void TDialog::showEvent(QShowEvent *event)
         knopf->setDefault(false);
     }
     QDialog::showEvent(event);
+    // QDialog centres on its parent at every showing unless the position counts
+    // as chosen; being dragged by the user does not count. After the first
+    // showing it does, so the dialog comes back where it was last.
+    setAttribute(Qt::WA_Moved);
 }
 
 void TDialog::keyPressEvent(QKeyEvent *event)

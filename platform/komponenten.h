@@ -93,9 +93,16 @@ private:
     int m_spacing = 4;
 };
 
+/** A modal dialog's result when it was confirmed, as QDialog::exec() returns it. */
+constexpr int mrOk = 1;
+/** A modal dialog's result when it was closed or refused. */
+constexpr int mrCancel = 2;
+
 /**
  * A modal dialog without default or cancel button: Escape does nothing, Enter
- * presses the focused button and nothing else, and closing it ends it with 2.
+ * presses the focused button and nothing else, and closing it ends it with
+ * mrCancel. Centred on its window when first shown, it comes back where it
+ * was last.
  */
 class TDialog : public QDialog
 {

@@ -219,12 +219,8 @@ void TEinstellDialogForm::FormCreate()
 void TEinstellDialogForm::showEvent(QShowEvent *event)
 {
     platform::TDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        // QDialog centres on the main window at every showing unless the position counts as
-        // chosen. After the first it does, so the dialog comes back where it was last.
-        setAttribute(Qt::WA_Moved);
+    if (!event->spontaneous())
         platform::Abfangen([this] { FormShow(); });
-    }
 }
 
 void TEinstellDialogForm::FormShow()
@@ -334,12 +330,12 @@ void TEinstellDialogForm::BitBtn1Click()
 {
     DatenUebernehmen();
     EinstellungenSpeichern();
-    done(1);
+    done(platform::mrOk);
 }
 
 void TEinstellDialogForm::BitBtn2Click()
 {
-    done(2);
+    done(platform::mrCancel);
 }
 
 void TEinstellDialogForm::BitBtn3Click()

@@ -852,7 +852,7 @@ void TstLauf::schliessenNurMitPasswort()
         QCloseEvent schliessen;
         QApplication::sendEvent(m_form->windowHandle(), &schliessen);
     }
-    QCOMPARE(m_passwort->result(), geschlossen ? 1 : 2);
+    QCOMPARE(m_passwort->result(), geschlossen ? platform::mrOk : platform::mrCancel);
     QCOMPARE(m_form->isVisible(), !geschlossen);
     if (!geschlossen) {
         // Still working: a run goes through as usual.

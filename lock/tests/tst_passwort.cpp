@@ -89,14 +89,14 @@ void TstPasswort::tippen_data()
     QTest::addColumn<bool>("mitEnter");
     QTest::addColumn<QString>("feld");
     QTest::addColumn<int>("ergebnis");
-    QTest::newRow("right, OK") << "geheim" << false << "geheim" << 1;
-    QTest::newRow("right with capitals") << "GeHEIM" << false << "geheim" << 1;
-    QTest::newRow("right, Enter") << "geheim" << true << "geheim" << 1;
-    QTest::newRow("wrong") << "falsch" << false << "falsch" << 2;
-    QTest::newRow("wrong, Enter") << "falsch" << true << "falsch" << 2;
-    QTest::newRow("empty") << "" << false << "" << 2;
-    QTest::newRow("one more character") << "geheimx" << false << "geheimx" << 2;
-    QTest::newRow("one less") << "gehei" << true << "gehei" << 2;
+    QTest::newRow("right, OK") << "geheim" << false << "geheim" << platform::mrOk;
+    QTest::newRow("right with capitals") << "GeHEIM" << false << "geheim" << platform::mrOk;
+    QTest::newRow("right, Enter") << "geheim" << true << "geheim" << platform::mrOk;
+    QTest::newRow("wrong") << "falsch" << false << "falsch" << platform::mrCancel;
+    QTest::newRow("wrong, Enter") << "falsch" << true << "falsch" << platform::mrCancel;
+    QTest::newRow("empty") << "" << false << "" << platform::mrCancel;
+    QTest::newRow("one more character") << "geheimx" << false << "geheimx" << platform::mrCancel;
+    QTest::newRow("one less") << "gehei" << true << "gehei" << platform::mrCancel;
 }
 
 void TstPasswort::tippen()
@@ -132,23 +132,23 @@ void TstPasswort::enterTasten_data()
     QTest::addColumn<int>("ergebnis");
     const int zehner = Qt::KeypadModifier;
     QTest::newRow("field, Return") << false << int(Qt::Key_Return) << 0 << "\r"
-                                   << "geheim" << 1;
+                                   << "geheim" << platform::mrOk;
     QTest::newRow("field, keypad Enter") << false << int(Qt::Key_Enter) << zehner << "\r"
-                                         << "geheim" << 1;
+                                         << "geheim" << platform::mrOk;
     QTest::newRow("field, keypad Enter without text") << false << int(Qt::Key_Enter) << zehner << ""
-                                                      << "geheim" << 1;
+                                                      << "geheim" << platform::mrOk;
     QTest::newRow("field, keypad Enter, wrong") << false << int(Qt::Key_Enter) << zehner << ""
-                                                << "falsch" << 2;
+                                                << "falsch" << platform::mrCancel;
     QTest::newRow("OK, Return") << true << int(Qt::Key_Return) << 0 << "\r"
-                                << "geheim" << 1;
+                                << "geheim" << platform::mrOk;
     QTest::newRow("OK, Return, wrong") << true << int(Qt::Key_Return) << 0 << "\r"
-                                       << "falsch" << 2;
+                                       << "falsch" << platform::mrCancel;
     QTest::newRow("OK, keypad Enter") << true << int(Qt::Key_Enter) << zehner << "\r"
-                                      << "geheim" << 1;
+                                      << "geheim" << platform::mrOk;
     QTest::newRow("OK, keypad Enter without text") << true << int(Qt::Key_Enter) << zehner << ""
-                                                   << "geheim" << 1;
+                                                   << "geheim" << platform::mrOk;
     QTest::newRow("OK, Enter, empty field") << true << int(Qt::Key_Enter) << 0 << "\r"
-                                            << "" << 2;
+                                            << "" << platform::mrCancel;
 }
 
 void TstPasswort::enterTasten()
@@ -208,7 +208,7 @@ void TstPasswort::langeEingabeIstFalsch()
     QVERIFY(m_form->Edit1->text().startsWith(eingabe.left(kPasswortHoechstens + 1)));
     QTest::keyClick(m_form->Edit1, Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(m_form->result(), 2);
+    QCOMPARE(m_form->result(), platform::mrCancel);
     QVERIFY(aufzeichner.boxen.isEmpty()); // a wrong password, not a missing setting
 }
 
@@ -216,10 +216,10 @@ void TstPasswort::laengstesPasswort_data()
 {
     QTest::addColumn<int>("laenge"); // typed: that many "a"
     QTest::addColumn<int>("ergebnis");
-    QTest::newRow("exactly") << kPasswortHoechstens << 1;
-    QTest::newRow("one more") << kPasswortHoechstens + 1 << 2;
-    QTest::newRow("far more") << 2000 << 2;
-    QTest::newRow("one less") << kPasswortHoechstens - 1 << 2;
+    QTest::newRow("exactly") << kPasswortHoechstens << platform::mrOk;
+    QTest::newRow("one more") << kPasswortHoechstens + 1 << platform::mrCancel;
+    QTest::newRow("far more") << 2000 << platform::mrCancel;
+    QTest::newRow("one less") << kPasswortHoechstens - 1 << platform::mrCancel;
 }
 
 void TstPasswort::laengstesPasswort()
@@ -274,7 +274,7 @@ void TstPasswort::tastenKostenNichtMehr()
     // Still every capital turned small, and every character shown as "*".
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("ka").repeated((kPasswortHoechstens + 1) / 2));
     QCOMPARE(m_form->Edit1->displayText(), QString(kPasswortHoechstens + 1, QLatin1Char('*')));
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstPasswort::position()
@@ -296,7 +296,7 @@ void TstPasswort::position()
     const QPoint gezogen(40, 50);
     form.windowHandle()->setFramePosition(gezogen);
     QTRY_COMPARE(form.frameGeometry().topLeft(), gezogen);
-    form.done(2);
+    form.done(platform::mrCancel);
 
     // Later showings come back there, even when the main window has moved since.
     haupt.move(200, 150);
@@ -304,7 +304,7 @@ void TstPasswort::position()
         form.open();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.frameGeometry().topLeft(), gezogen);
-        form.done(2);
+        form.done(platform::mrCancel);
     }
 }
 
@@ -349,7 +349,7 @@ void TstPasswort::schliessfeldGibtZwei()
     QTest::keyClicks(m_form->Edit1, QStringLiteral("geheim"));
     m_form->close();
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(m_form->result(), 2);
+    QCOMPARE(m_form->result(), platform::mrCancel);
 }
 
 void TstPasswort::escapeTutNichts()
@@ -359,7 +359,7 @@ void TstPasswort::escapeTutNichts()
     QTest::keyClick(m_form->Edit1, Qt::Key_Escape);
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QVERIFY(m_form->isVisible());
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstPasswort::jedeAnzeigeBeginntLeer()
@@ -371,7 +371,7 @@ void TstPasswort::jedeAnzeigeBeginntLeer()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QCOMPARE(m_form->Edit1->text(), QString());
     QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstPasswort::layout_data()
@@ -424,7 +424,7 @@ void TstPasswort::ohneEinstellungBleibtEsZu()
     m_form->open();
     QTest::keyClicks(m_form->Edit1, QStringLiteral("geheim"));
     QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
-    QCOMPARE(m_form->result(), 2);
+    QCOMPARE(m_form->result(), platform::mrCancel);
     QCOMPARE(aufzeichner.boxen.size(), 1);
     QCOMPARE(aufzeichner.boxen[0].art, platform::BoxArt::Fehler);
     QVERIFY(aufzeichner.boxen[0].text.startsWith(QLatin1String("Es ist kein Passwort eingerichtet.")));

@@ -226,7 +226,7 @@ void TstEinstellDialog::korrektur()
         QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Fehler);
         QCOMPARE(aufzeichner.boxen[0].text, kKorrigiert);
     }
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstEinstellDialog::abgelehntesFeld_data()
@@ -273,7 +273,7 @@ void TstEinstellDialog::abgelehntesFeld()
     QCOMPARE(int(Einstellungen.Tonsignal), 1);
     QCOMPARE(int(Einstellungen.VorbSekunden), vorb);
     QCOMPARE(int(Einstellungen.ArbeitSignalAb), 3);
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstEinstellDialog::beendenSpeichert()
@@ -290,7 +290,7 @@ void TstEinstellDialog::beendenSpeichert()
     QCOMPARE(aufzeichner.boxen.size(), 1);
     QVERIFY(!dateiBeiMeldung); // the message comes before the save
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(m_form->result(), 1);
+    QCOMPARE(m_form->result(), platform::mrOk);
     QFile datei(m_datei);
     QVERIFY(datei.open(QIODevice::ReadOnly));
     const QByteArray bild = datei.readAll();
@@ -335,9 +335,9 @@ void TstEinstellDialog::speicherfehler()
     QCOMPARE(m_form->isVisible(), offen);
     QCOMPARE(Einstellungen.ArbeitSekunden, quint16(180)); // taken over all the same
     if (offen)
-        m_form->done(2);
+        m_form->done(platform::mrCancel);
     else
-        QCOMPARE(m_form->result(), 1);
+        QCOMPARE(m_form->result(), platform::mrOk);
 }
 
 void TstEinstellDialog::abbrechenUebernimmtNichts()
@@ -346,7 +346,7 @@ void TstEinstellDialog::abbrechenUebernimmtNichts()
     m_form->Edit6->setText(QStringLiteral("5"));
     QTest::mouseClick(m_form->RadioGroup1->Button(0), Qt::LeftButton);
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
-    QCOMPARE(m_form->result(), 2);
+    QCOMPARE(m_form->result(), platform::mrCancel);
     QCOMPARE(Einstellungen.ArbeitSekunden, quint16(60));
     QCOMPARE(Einstellungen.Anzeige, quint16(1));
     QVERIFY(!QFile::exists(m_datei));
@@ -354,7 +354,7 @@ void TstEinstellDialog::abbrechenUebernimmtNichts()
     oeffnen();
     QCOMPARE(m_form->Edit6->text(), QStringLiteral("1"));
     QCOMPARE(m_form->RadioGroup1->ItemIndex(), 1);
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstEinstellDialog::standardOhneSpeichern()
@@ -395,11 +395,11 @@ void TstEinstellDialog::tastatur()
     m_form->BitBtn2->setFocus();
     QTest::keyClick(m_form->BitBtn2, Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(m_form->result(), 2);
+    QCOMPARE(m_form->result(), platform::mrCancel);
     // The close box cancels.
     oeffnen();
     m_form->close();
-    QCOMPARE(m_form->result(), 2);
+    QCOMPARE(m_form->result(), platform::mrCancel);
 }
 
 void TstEinstellDialog::enterTasten_data()
@@ -422,9 +422,9 @@ void TstEinstellDialog::enterTasten_data()
                   {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
     for (const auto &t : tasten) {
         QTest::addRow("%s on Beenden saves and closes", t.name)
-            << "BitBtn1" << t.taste << t.zusatz << false << 1 << true << 42;
+            << "BitBtn1" << t.taste << t.zusatz << false << platform::mrOk << true << 42;
         QTest::addRow("%s on Abbrechen closes", t.name)
-            << "BitBtn2" << t.taste << t.zusatz << false << 2 << false << 42;
+            << "BitBtn2" << t.taste << t.zusatz << false << platform::mrCancel << false << 42;
         QTest::addRow("%s on the defaults button restores them", t.name)
             << "BitBtn3" << t.taste << t.zusatz << true << 0 << false << 10;
         QTest::addRow("%s in a field does nothing", t.name)
@@ -460,7 +460,7 @@ void TstEinstellDialog::enterTasten()
     QCOMPARE(int(Einstellungen.VorbSekunden), vorb);
     QCOMPARE(aufzeichner.boxen.size(), 0);
     if (offen)
-        m_form->done(2);
+        m_form->done(platform::mrCancel);
 }
 
 void TstEinstellDialog::fokusBleibtBeimNaechstenMal()
@@ -469,7 +469,7 @@ void TstEinstellDialog::fokusBleibtBeimNaechstenMal()
     // Enter right after the first opening confirms and saves.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(m_form->result(), 1);
+    QCOMPARE(m_form->result(), platform::mrOk);
     QVERIFY(QFile::exists(m_datei));
     oeffnen();
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn1);
@@ -477,7 +477,7 @@ void TstEinstellDialog::fokusBleibtBeimNaechstenMal()
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton); // a click does not move the focus
     oeffnen();
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
-    m_form->done(2);
+    m_form->done(platform::mrCancel);
 }
 
 void TstEinstellDialog::position_data()
@@ -510,7 +510,7 @@ void TstEinstellDialog::position()
         QTRY_COMPARE(dialog.geometry().topLeft(), QPoint(30, 40));
         zuletzt = dialog.pos();
     }
-    dialog.done(2);
+    dialog.done(platform::mrCancel);
     QVERIFY(!dialog.isVisible());
 
     // Later showings stay where the dialog was last, even when the main window has moved.
@@ -519,7 +519,7 @@ void TstEinstellDialog::position()
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.pos(), zuletzt);
-        dialog.done(2);
+        dialog.done(platform::mrCancel);
     }
 }
 
