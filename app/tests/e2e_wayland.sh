@@ -118,9 +118,13 @@ echo "ok   the run showed its states in order"
 # a machine loaded far beyond its cores).
 while read -r zeit; do
     awk -v seit="$zeit" '
-        # "[3367803.894] xdg_wm_base@17.ping(26)": milliseconds, modulo 2^32 us.
+        # "[3367803.894] xdg_wm_base@17.ping(26)": milliseconds, modulo 2^32 us,
+        # right-aligned in seven digits ("[ 312037.146]").
         /xdg_wm_base@[0-9]+\.(ping|pong)\(/ {
-            t = substr($1, 2, length($1) - 2) * 1000
+            t = $0
+            sub(/^\[ */, "", t)
+            sub(/\].*/, "", t)
+            t = t * 1000
             d = (t - seit) % 4294967296
             if (d < 0) d += 4294967296
             if (d > 5000000) next
