@@ -87,9 +87,9 @@ private:
 void signal(const TKurzText &wav)
 {
     switch (Einstellungen.Tonsignal) {
-    case 0:
+    case tonKeiner:
         return;
-    case 2:
+    case tonWavDateien:
         sndPlaySoundA(wav.Text(), SND_ASYNC);
         return;
     default:
@@ -103,11 +103,11 @@ QString ZahlText(std::uint16_t Zahl)
 {
     const QString ziffern = QString::number(Zahl);
     switch (Einstellungen.Anzeige) {
-    case 0: {
+    case anzeigeSekunden: {
         static const int kLeer[] = {0, 5, 3, 1, 0, 0};
         return QString(kLeer[ziffern.size()], QLatin1Char(' ')) + ziffern;
     }
-    case 1:
+    case anzeigeMinutenSekunden:
         return QStringLiteral("%1:%2").arg(Zahl / 60).arg(Zahl % 60, 2, 10, QLatin1Char('0'));
     default:
         return ziffern;
@@ -363,18 +363,16 @@ void TmainForm::LaufVorbereitung()
     m_displayFarbe = clYellow;
 
     const int signalAb = Einstellungen.VorbSignalAb;
-    for (int i = Einstellungen.VorbSekunden; i >= 0; --i) {
-        if (i == 0) {
-            TonLos();
-            m_displayFarbe = clGreen;
-            DisplayZeigen(QStringLiteral("Los"));
-        } else {
-            if (i <= signalAb)
-                TonSekunde();
-            DisplayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
-        }
+    for (int i = Einstellungen.VorbSekunden; i >= 1; --i) {
+        if (i <= signalAb)
+            TonSekunde();
+        DisplayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
         Sleep(pauseNach(i, signalAb));
     }
+    TonLos();
+    m_displayFarbe = clGreen;
+    DisplayZeigen(QStringLiteral("Los"));
+    Sleep(pauseNach(0, signalAb));
 }
 
 void TmainForm::LaufArbeit()
@@ -390,27 +388,29 @@ void TmainForm::LaufArbeit()
     // A work phase of 0 s (only from a settings file) runs as one of 1 s: a
     // 16-bit count down from 65535 would hold the screen for 18 hours.
     const int sekunden = std::max<int>(Einstellungen.ArbeitSekunden, 1);
-    for (int i = sekunden - 1; i >= 0; --i) {
-        if (i != 0 && i <= signalAb)
+    // From the threshold on the middle light joins in yellow; the count shown
+    // then stays green, the next ones come in yellow.
+    const auto gelbAb = [this] {
+        m_displayFarbe = clYellow;
+        Shape2->setBrushColor(clYellow);
+        Shape2->repaint();
+    };
+    for (int i = sekunden - 1; i >= 1; --i) {
+        if (i <= signalAb)
             TonSekunde();
-        if (i != 0)
-            DisplayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
-        if (i == signalAb) {
-            // The count just shown stays green; the next ones come in yellow.
-            m_displayFarbe = clYellow;
-            Shape2->setBrushColor(clYellow);
-            Shape2->repaint();
-        }
-        if (i == 0) {
-            TonHalt();
-            m_displayFarbe = clRed;
-            DisplayZeigen(QStringLiteral("Halt"));
-            Timer1->setEnabled(true);
-            HaltAktiv = true;
-        } else {
-            Sleep(pauseNach(i, signalAb));
-        }
+        DisplayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
+        if (i == signalAb)
+            gelbAb();
+        Sleep(pauseNach(i, signalAb));
     }
+    // A threshold of 0 is reached with "Halt" itself.
+    if (signalAb == 0)
+        gelbAb();
+    TonHalt();
+    m_displayFarbe = clRed;
+    DisplayZeigen(QStringLiteral("Halt"));
+    Timer1->setEnabled(true);
+    HaltAktiv = true;
 }
 
 void TmainForm::AmpelReset()

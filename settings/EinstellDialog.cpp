@@ -105,8 +105,8 @@ void StandardWerte()
     Einstellungen.ArbeitSignalAb = 3;
     Einstellungen.ArbeitSekunden = 60;
     Einstellungen.TimerFaktor = 2;
-    Einstellungen.Anzeige = 1;
-    Einstellungen.Tonsignal = 2;
+    Einstellungen.Anzeige = anzeigeMinutenSekunden;
+    Einstellungen.Tonsignal = tonWavDateien;
     Einstellungen.WavSignal1.setText("signal1.wav");
     Einstellungen.WavSignal2.setText("signal2.wav");
     Einstellungen.WavSignal3.setText("signal3.wav");
@@ -249,7 +249,7 @@ void TEinstellDialogForm::DatenAnzeigen()
 
 void TEinstellDialogForm::RadioGroup1Click()
 {
-    const bool minuten = RadioGroup1->ItemIndex() == 1;
+    const bool minuten = RadioGroup1->ItemIndex() == anzeigeMinutenSekunden;
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, Edit1, Label4, Edit5})
         w->setEnabled(!minuten);
     for (QWidget *w : std::initializer_list<QWidget *>{Label2, Edit2, Edit3, Label6, Edit6, Edit7})
@@ -304,13 +304,13 @@ void TEinstellDialogForm::DatenUebernehmen()
     Einstellungen.Anzeige = static_cast<std::uint16_t>(RadioGroup1->ItemIndex());
     Einstellungen.Tonsignal = static_cast<std::uint16_t>(RadioGroup2->ItemIndex());
     switch (Einstellungen.Anzeige) {
-    case 0:
+    case anzeigeSekunden:
         Einstellungen.VorbSekunden = feld16(Edit1);
         begrenzen(Einstellungen.VorbSekunden, 1000);
         Einstellungen.ArbeitSekunden = feld16(Edit5);
         begrenzen(Einstellungen.ArbeitSekunden, 1000);
         break;
-    case 1:
+    case anzeigeMinutenSekunden:
         Einstellungen.VorbSekunden = minutenSekunden(Edit2, Edit3);
         begrenzen(Einstellungen.VorbSekunden, 600);
         Einstellungen.ArbeitSekunden = minutenSekunden(Edit6, Edit7);

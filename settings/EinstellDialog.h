@@ -28,6 +28,19 @@ struct TKurzText
     void setText(const QByteArray &text);
 };
 
+/** How counts are written (TEinstellDaten::Anzeige); any other stored value writes plain numbers. */
+enum AnzeigeArt : std::uint16_t {
+    anzeigeSekunden = 0,        ///< right-aligned seconds
+    anzeigeMinutenSekunden = 1, ///< "m:ss"
+};
+
+/** How a run sounds (TEinstellDaten::Tonsignal); any other stored value gives the system sound. */
+enum TonArt : std::uint16_t {
+    tonKeiner = 0,
+    tonSystem = 1,
+    tonWavDateien = 2,
+};
+
 /** The settings: durations and thresholds in seconds, display and sound mode, the three WAV files. */
 struct TEinstellDaten
 {
@@ -36,8 +49,8 @@ struct TEinstellDaten
     std::uint16_t ArbeitSignalAb = 0;
     std::uint16_t ArbeitSekunden = 0;
     std::uint16_t TimerFaktor = 0; ///< period of the reset timer in units of 2000 ms
-    std::uint16_t Anzeige = 0;     ///< 0 seconds, 1 minutes and seconds, else plain numbers
-    std::uint16_t Tonsignal = 0;   ///< 0 none, 2 WAV files, else the system sound
+    std::uint16_t Anzeige = 0;     ///< an AnzeigeArt; kept a number, as stored
+    std::uint16_t Tonsignal = 0;   ///< a TonArt; kept a number, as stored
     TKurzText WavSignal1;
     TKurzText WavSignal2;
     TKurzText WavSignal3;
