@@ -30,6 +30,8 @@ public:
 int main(int argc, char **argv)
 {
     Anwendung anwendung(argc, argv);
+    // A Wayland desktop finds the window's icon and name through its desktop file.
+    QGuiApplication::setDesktopFileName(QStringLiteral(STOPPFINK_ID));
     anwendung.setStyle(QStringLiteral("Fusion"));
     platform::SchriftenEinrichten();
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Unit main: the main window, the countdown run and the count text.
+// The main window, the countdown run and the count text.
 //
 // A run is performed inside the Start button's click handler: it counts down
 // itself, repaints each change at once and pauses with platform::Sleep, so no
@@ -47,9 +47,6 @@ public:
     void TonSekunde();
     void TonLos();
     void TonHalt();
-
-    /** The display's font colour as the next repaint of the display will show it. */
-    platform::TColor DisplayFarbe() const { return m_displayFarbe; }
 
 protected:
     void showEvent(QShowEvent *event) override;

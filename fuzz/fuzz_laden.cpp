@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,9 @@
 
 // A file opened "without sharing": every open takes an exclusive, non-blocking
 // advisory lock, so a file another process holds locked cannot be opened, and
-// two programs cannot interleave their writes. The file is closed when the
-// object goes; close() reports whether that worked.
+// two programs cannot interleave their writes. schliessen() flushes and closes
+// and reports whether both worked; a file still open when the object goes is
+// closed without a report.
 //
 // Names are the bytes the file system knows, not text: a folder name need not
 // be valid UTF-8.

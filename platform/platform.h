@@ -73,7 +73,7 @@ void WachHalten(bool wach);
 /** The working directory, in the file system's encoding; empty when it cannot be determined. */
 QByteArray GetCurrentDirectoryA();
 
-/** The file system's directory separator, where the original appended a backslash. */
+/** The directory separator that paths built from a folder and a file name get. */
 constexpr char Trenner = '/';
 
 /** Decodes Windows-1252 bytes. */

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Unit EinstellDialog: the one settings record of the program, its byte image
+// The one settings record of the program, its byte image
 // (which is also the settings file's format) and the settings dialog, whose
 // creation at start-up fills the record.
 

@@ -7,13 +7,14 @@
 # run through a PulseAudio null sink holds the right signals at the right
 # moments.
 #
-# usage: installation.sh BUILD-TREE SOUND-ANALYSER OUTPUT-FOLDER WATCHER
+# usage: installation.sh BUILD-TREE SOUND-ANALYSER OUTPUT-FOLDER WATCHER APP-ID
 set -euo pipefail
 
 baum=$(readlink -f "$1")
 analyse=$(readlink -f "$2")
 ausgabe=$3
 beobachter=$(readlink -f "$4")
+id=$5
 rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
@@ -28,7 +29,6 @@ beim_ende '[ -n "$aufnahme_pid" ] && kill "$aufnahme_pid" 2>/dev/null'
 brauche xdotool desktop-file-validate appstreamcli file
 stufe="$arbeit/stufe"
 cmake --install "$baum" --prefix "$stufe" > "$ausgabe/install.log"
-id=org.example.Stoppfink
 for datei in bin/stoppfink bin/stoppfink-passwort \
     share/stoppfink/sounds/signal1.wav share/stoppfink/sounds/signal2.wav share/stoppfink/sounds/signal3.wav \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \

@@ -4,11 +4,12 @@
 # The Debian package made by CPack from this build tree holds the installed
 # files and names the dependencies that no library link shows.
 #
-# usage: paket.sh BUILD-TREE OUTPUT-FOLDER
+# usage: paket.sh BUILD-TREE OUTPUT-FOLDER APP-ID
 set -euo pipefail
 
 baum=$(readlink -f "$1")
 ausgabe=$2
+id=$3
 rm -rf "$ausgabe"
 mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
@@ -21,7 +22,6 @@ brauche cpack dpkg-deb
     fehler "cpack failed: $(tail -n 5 "$ausgabe/cpack.log")"
 paket=$(ls "$ausgabe"/stoppfink_*.deb)
 dpkg-deb -c "$paket" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort > "$ausgabe/inhalt.txt"
-id=org.example.Stoppfink
 for datei in /usr/bin/stoppfink /usr/bin/stoppfink-passwort /usr/share/stoppfink/sounds/signal1.wav \
     /usr/share/stoppfink/sounds/signal2.wav /usr/share/stoppfink/sounds/signal3.wav \
     "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml" \

@@ -4,6 +4,7 @@
 // tick for the last seconds, a rising two-tone chime for "Los" and a long low
 // tone for "Halt", so that they are told apart without looking.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -294,7 +294,6 @@ void TstEinstellDatei::speichern_data()
 
     const QByteArray fremd = fremdesBild();
     const QByteArray alt(800, '\x11');
-    const QByteArray speichern = "Fehler beim Speichern von: ";
 
     QTest::newRow("new file: exactly 768 bytes") << "fehlt" << QByteArray() << fremd << "" << "";
     QTest::newRow("longer file keeps its tail") << "datei" << alt << fremd + alt.mid(768) << "" << "";
