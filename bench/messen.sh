@@ -28,7 +28,7 @@ sf_ms=$(cut -d' ' -f1 stoppfink.txt | median)
 sf_kb=$(cut -d' ' -f2 stoppfink.txt | median)
 
 # A run of 3 + 3 s from a settings file, then the peak.
-einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x01\x00\x03\x00\x02\x00\x01\x00\x02\x00'
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=3 arbeit_signal=1 faktor=2 anzeige=1 ton=2
 "$baum/stoppfink" 2> /dev/null &
 pid=$!
 beim_ende "kill $pid 2>/dev/null"

@@ -31,7 +31,7 @@ xvfb_starten "$ausgabe/xvfb.log"
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
 # after "Halt", minutes and seconds, silent.
-einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x01\x00\x00\x00'
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal=3 faktor=5 anzeige=1 ton=0
 "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
 hauptfenster_finden "$beobachter"

@@ -84,18 +84,33 @@ pulse_starten() {
     fehler "PulseAudio did not start"
 }
 
-# Writes a 768-byte settings file: $1 the file, $2 the seven numbers as hex
-# bytes (little-endian, 14 bytes), then the three default WAV names.
+# Writes a 768-byte settings file $1 from the numbers named in the rest, the
+# program's defaults for those not named:
+#   vorb=10 vorb_signal=3 arbeit=60 arbeit_signal=3 faktor=2 anzeige=1 ton=2
+# (seconds of preparation and work, the thresholds of their signals, the
+# reset period in 2 s, 0 seconds or 1 minutes and seconds, 0 silent, 1 the
+# system sound or 2 the WAV files), then the three default WAV names.
 einstellungen_schreiben() {
+    local datei=$1 vorb=10 vorb_signal=3 arbeit=60 arbeit_signal=3 faktor=2 anzeige=1 ton=2 paar zahl n
+    shift
+    for paar in "$@"; do
+        case "${paar%%=*}" in
+        vorb | vorb_signal | arbeit | arbeit_signal | faktor | anzeige | ton) local "$paar" ;;
+        *) fehler "einstellungen_schreiben: unknown field ${paar%%=*}" ;;
+        esac
+    done
     {
-        printf "$2"
+        # Each number as two bytes, the low one first, in the file's order.
+        for zahl in "$vorb" "$vorb_signal" "$arbeit_signal" "$arbeit" "$faktor" "$anzeige" "$ton"; do
+            printf "\\$(printf '%03o' $((zahl & 255)))\\$(printf '%03o' $((zahl >> 8 & 255)))"
+        done
         for n in 1 2 3; do
             printf '\x0bsignal%s.wav' "$n"
             head -c 239 /dev/zero
         done
         head -c 1 /dev/zero
-    } > "$1"
-    [ "$(stat -c %s "$1")" = 768 ] || fehler "settings file of the wrong size"
+    } > "$datei"
+    [ "$(stat -c %s "$datei")" = 768 ] || fehler "settings file of the wrong size"
 }
 
 # Prints the id of a visible window whose name matches $1, waiting up to $2

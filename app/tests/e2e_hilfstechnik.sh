@@ -58,7 +58,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
 # after "Halt", minutes and seconds, silent.
-einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x01\x00\x00\x00'
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal=3 faktor=5 anzeige=1 ton=0
 
 /usr/bin/python3 "$hoerer" 90 > "$ausgabe/hoerer.txt" 2> "$ausgabe/hoerer.log" &
 hoerer_pid=$!

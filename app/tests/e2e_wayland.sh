@@ -55,7 +55,7 @@ done
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
 # after "Halt", minutes and seconds, silent.
-einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x03\x00\x08\x00\x05\x00\x01\x00\x00\x00'
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal=3 faktor=5 anzeige=1 ton=0
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=stoppfink-test WAYLAND_DEBUG=client \
     QT_LOGGING_RULES="stoppfink.anzeige.debug=true" QT_MESSAGE_PATTERN='%{time boot} %{message}' \
     "$programm" > "$ausgabe/stoppfink.log" 2>&1 &

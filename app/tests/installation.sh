@@ -51,7 +51,7 @@ pulse_starten "$ausgabe/pulse.log"
 # from 1, work 3 s with its signal from 1, WAV files.
 mkdir "$arbeit/woanders"
 cd "$arbeit/woanders"
-einstellungen_schreiben Einstell.DAT '\x03\x00\x01\x00\x01\x00\x03\x00\x02\x00\x01\x00\x02\x00'
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=3 arbeit_signal=1 faktor=2 anzeige=1 ton=2
 "$stufe/bin/stoppfink" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
 hauptfenster_finden "$beobachter"

@@ -5,6 +5,7 @@
 // before the main window is shown; a load error is shown and start-up goes on.
 
 #include "aufzeichner.h"
+#include "einstellbild.h"
 #include "start.h"
 
 #include <QDir>
@@ -27,8 +28,11 @@ void TstStart::start_data()
     QTest::addColumn<int>("vorbSekunden");
     QTest::addColumn<QString>("box");
 
-    QByteArray faktor5 = QByteArray::fromHex("07000300030020000500010002 00");
-    faktor5.append(768 - faktor5.size(), '\0');
+    EinstellZahlen zahlen;
+    zahlen.vorbSekunden = 7;
+    zahlen.arbeitSekunden = 32;
+    zahlen.timerFaktor = 5;
+    const QByteArray faktor5 = einstellBild(zahlen, {"", "", ""});
     QTest::newRow("no file: defaults, 4 s") << QByteArray("-") << 4000 << 10 << "";
     QTest::newRow("factor 5: 10 s") << faktor5 << 10000 << 7 << "";
     QTest::newRow("10 bytes: read error, then on") << faktor5.left(10) << 10000 << 7 << "Stream-Lesefehler.";

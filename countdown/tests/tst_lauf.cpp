@@ -7,6 +7,7 @@
 
 #include "EinstellDialog.h"
 #include "aufzeichner.h"
+#include "layoutpruefung.h"
 #include "main.h"
 #include "modal.h"
 #include "passwort.h"
@@ -243,6 +244,18 @@ private:
     TPasswortForm *m_passwort = nullptr;
     QTemporaryDir m_ordner;
 };
+
+/**
+ * Settings for the shortest run, 1 s of preparation and @p arbeit s of work
+ * (as many pauses as seconds in all), and a recorder for its pauses and
+ * sounds, installed for as long as it lives.
+ */
+Aufzeichner kurzerLauf(std::uint16_t arbeit = 1)
+{
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = arbeit;
+    return Aufzeichner();
+}
 
 /** Types @p passwort into the password dialog when it comes up, and presses Enter. */
 void passwortGeben(QObject *bereich, const QString &passwort)
@@ -483,9 +496,7 @@ void TstLauf::folgtDemPixelverhaeltnis()
 
 void TstLauf::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometrie");
-    QTest::addColumn<int>("pixel");
+    layoutSpalten();
     QTest::newRow("Edit1") << "Edit1" << QRect(8, 16, 633, 373) << 327;
     QTest::newRow("Shape1") << "Shape1" << QRect(648, 16, 121, 121) << 11;
     QTest::newRow("Shape2") << "Shape2" << QRect(648, 144, 121, 121) << 11;
@@ -499,13 +510,7 @@ void TstLauf::layout_data()
 
 void TstLauf::layout()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometrie);
-    QFETCH(int, pixel);
-    auto *widget = m_form->findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometrie);
-    QCOMPARE(widget->font().pixelSize(), pixel);
+    layoutPruefen(*m_form);
 }
 
 void TstLauf::startzustand()
@@ -554,9 +559,7 @@ void TstLauf::enterAufStartStartetEinenLauf()
 {
     QFETCH(int, taste);
     QFETCH(int, zusatz);
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 1;
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf();
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn2);
     QTest::keyClick(m_form->BitBtn2, Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
     QCOMPARE(aufzeichner.pausen(), 2);
@@ -604,9 +607,7 @@ void TstLauf::enterErreichtDasFormular()
 {
     QFETCH(int, taste);
     QFETCH(int, zusatz);
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 1;
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf();
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QVERIFY(HaltAktiv);
     m_form->setFocus();
@@ -698,12 +699,10 @@ void TstLauf::tastenImLaufZeigenDieWarnung()
 
 void TstLauf::tickImLaufFolgtDemLauf()
 {
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 1;
     // Long enough that a busy machine cannot let it fall due within the first
     // run's handler, short enough to fall due within the two pauses of the second.
     m_form->Timer1->setInterval(200);
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf();
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QVERIFY(m_form->Timer1->Enabled());
     // The second run: the timer falls due during it and is handled right after.
@@ -716,10 +715,8 @@ void TstLauf::tickImLaufFolgtDemLauf()
 
 void TstLauf::resetTimerLeertUndVersteckt()
 {
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 1;
     m_form->Timer1->setInterval(30);
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf();
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QTest::keyClick(m_form, Qt::Key_A); // Start has the focus: not a key for the form
     QVERIFY(!m_form->Edit2->isVisible());
@@ -734,10 +731,8 @@ void TstLauf::resetTimerLeertUndVersteckt()
 
 void TstLauf::tasteNachDemTickTutNichts()
 {
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 1;
     m_form->Timer1->setInterval(10);
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf();
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QTRY_VERIFY(!HaltAktiv);
     m_form->setFocus();
@@ -756,9 +751,7 @@ void TstLauf::schliessenImLaufFolgtDemLauf_data()
 void TstLauf::schliessenImLaufFolgtDemLauf()
 {
     QFETCH(bool, knopf);
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 2;
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf(2);
     bool gepostet = false;
     QObject bereich;
     passwortGeben(&bereich, QStringLiteral("geheim"));
@@ -858,9 +851,7 @@ void TstLauf::schliessenNurMitPasswort()
     QCOMPARE(m_form->isVisible(), !geschlossen);
     if (!geschlossen) {
         // Still working: a run goes through as usual.
-        Einstellungen.VorbSekunden = 1;
-        Einstellungen.ArbeitSekunden = 1;
-        Aufzeichner aufzeichner;
+        Aufzeichner aufzeichner = kurzerLauf();
         QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
         QCOMPARE(aufzeichner.pausen(), 2);
     }
@@ -880,9 +871,7 @@ void TstLauf::wartendeEingabenOhneZweitenDialog()
 {
     QFETCH(QString, danach);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive call")));
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 1;
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf();
     bool gepostet = false;
     aufzeichner.beiPause = [&](DWORD) {
         if (std::exchange(gepostet, true))
@@ -999,9 +988,7 @@ void TstLauf::sitzungsendeOhnePasswort()
         QVERIFY(sitzung);
         emit qApp->commitDataRequest(*sitzung);
     }
-    Einstellungen.VorbSekunden = 1;
-    Einstellungen.ArbeitSekunden = 2;
-    Aufzeichner aufzeichner;
+    Aufzeichner aufzeichner = kurzerLauf(2);
     const ShowZaehler gezeigt(m_passwort);
     QObject bereich;
     // The session manager's "Die" reaches the application as the platform's request to

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aufzeichner.h"
+#include "layoutpruefung.h"
 #include "passwort.h"
 #include "passwortdatei.h"
 
@@ -376,9 +377,7 @@ void TstPasswort::jedeAnzeigeBeginntLeer()
 
 void TstPasswort::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometrie");
-    QTest::addColumn<int>("pixel");
+    layoutSpalten();
     QTest::newRow("Label1") << "Label1" << QRect(16, 16, 172, 16) << 13;
     QTest::newRow("Edit1") << "Edit1" << QRect(152, 40, 121, 28) << 16;
     QTest::newRow("BitBtn1") << "BitBtn1" << QRect(216, 88, 129, 25) << 11;
@@ -386,13 +385,7 @@ void TstPasswort::layout_data()
 
 void TstPasswort::layout()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometrie);
-    QFETCH(int, pixel);
-    auto *widget = m_form->findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometrie);
-    QCOMPARE(widget->font().pixelSize(), pixel);
+    layoutPruefen(*m_form);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Passwort-Eingabe"));
     QCOMPARE(m_form->Label1->text(), QStringLiteral("Geben Sie das Passwort ein!"));
     QCOMPARE(m_form->Edit1->nextInFocusChain(), m_form->BitBtn1);

@@ -337,9 +337,17 @@ void TstPlatform::echterKlangOhneServerKehrtZurueck()
     QVERIFY(kaputt.open(QIODevice::WriteOnly));
     kaputt.write("RIFF nonsense");
     kaputt.close();
-    sndPlaySoundA(QFile::encodeName(kaputt.fileName()), SND_ASYNC);
-    sndPlaySoundA("gibt-es-nicht.wav", SND_ASYNC);
-    MessageBeep(0);
+    // libcanberra, as the sound worker calls it: each call fails at once and says so.
+    const std::unique_ptr<KlangAusgabe> ausgabe = canberraAusgabe();
+    ausgabe->vorbereiten();
+    QVERIFY(!ausgabe->glocke(KlangId));
+    QVERIFY(!ausgabe->datei(KlangId, QFile::encodeName(kaputt.fileName())));
+    ausgabe->abbrechen(KlangId);
+    // The program's calls: no error escapes, and none waits for the server (a
+    // box would stop the test here).
+    QVERIFY_THROWS_NO_EXCEPTION(sndPlaySoundA(QFile::encodeName(kaputt.fileName()), SND_ASYNC));
+    QVERIFY_THROWS_NO_EXCEPTION(sndPlaySoundA("gibt-es-nicht.wav", SND_ASYNC));
+    QVERIFY_THROWS_NO_EXCEPTION(MessageBeep(0));
 }
 
 void TstPlatform::nurRegulaereDateienKlingen_data()

@@ -6,6 +6,7 @@
 #include "EinstellDialog.h"
 #include "aufzeichner.h"
 #include "datei.h"
+#include "einstellbild.h"
 #include "meldungen.h"
 
 #include <QFile>
@@ -39,15 +40,15 @@ QByteArray standardBild()
 /** 768 bytes with every number off its default, zero and 65535 among them. */
 QByteArray fremdesBild()
 {
-    QByteArray bild = QByteArray::fromHex("0000FFFF07002C010000030009 00");
-    for (const char *name : {"a.wav", "Ä€.wav", ""}) {
-        QByteArray feld(251, 'q');
-        feld[0] = static_cast<char>(qstrlen(name));
-        feld.replace(1, qstrlen(name), name);
-        bild += feld;
-    }
-    bild += '\x5A';
-    return bild;
+    EinstellZahlen zahlen;
+    zahlen.vorbSekunden = 0;
+    zahlen.vorbSignalAb = 65535;
+    zahlen.arbeitSignalAb = 7;
+    zahlen.arbeitSekunden = 300;
+    zahlen.timerFaktor = 0;
+    zahlen.anzeige = 3;
+    zahlen.tonsignal = 9;
+    return einstellBild(zahlen, {"a.wav", "Ä€.wav", ""}, 'q', '\x5A');
 }
 
 /** Holds an exclusive lock on a file, as a second program would. */

@@ -5,6 +5,7 @@
 
 #include "EinstellDialog.h"
 #include "aufzeichner.h"
+#include "layoutpruefung.h"
 #include "meldungen.h"
 
 #include <QFile>
@@ -525,33 +526,28 @@ void TstEinstellDialog::position()
 
 void TstEinstellDialog::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometrie");
-    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(8, 8, 409, 65);
-    QTest::newRow("RadioGroup2") << "RadioGroup2" << QRect(8, 80, 409, 49);
-    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 136, 201, 97);
-    QTest::newRow("GroupBox2") << "GroupBox2" << QRect(216, 136, 201, 97);
-    QTest::newRow("Edit1") << "Edit1" << QRect(96, 16, 49, 21);
-    QTest::newRow("Edit2") << "Edit2" << QRect(96, 40, 25, 21);
-    QTest::newRow("Edit3") << "Edit3" << QRect(136, 40, 25, 21);
-    QTest::newRow("Edit4") << "Edit4" << QRect(96, 64, 25, 21);
-    QTest::newRow("Edit5") << "Edit5" << QRect(80, 16, 49, 21);
-    QTest::newRow("Edit6") << "Edit6" << QRect(80, 40, 25, 21);
-    QTest::newRow("Edit7") << "Edit7" << QRect(120, 40, 25, 21);
-    QTest::newRow("Edit8") << "Edit8" << QRect(80, 64, 25, 21);
-    QTest::newRow("BitBtn3") << "BitBtn3" << QRect(16, 312, 169, 25);
-    QTest::newRow("BitBtn2") << "BitBtn2" << QRect(224, 312, 91, 25);
-    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(328, 312, 91, 25);
+    // Every control's font is 11 px high.
+    layoutSpalten();
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(8, 8, 409, 65) << 11;
+    QTest::newRow("RadioGroup2") << "RadioGroup2" << QRect(8, 80, 409, 49) << 11;
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 136, 201, 97) << 11;
+    QTest::newRow("GroupBox2") << "GroupBox2" << QRect(216, 136, 201, 97) << 11;
+    QTest::newRow("Edit1") << "Edit1" << QRect(96, 16, 49, 21) << 11;
+    QTest::newRow("Edit2") << "Edit2" << QRect(96, 40, 25, 21) << 11;
+    QTest::newRow("Edit3") << "Edit3" << QRect(136, 40, 25, 21) << 11;
+    QTest::newRow("Edit4") << "Edit4" << QRect(96, 64, 25, 21) << 11;
+    QTest::newRow("Edit5") << "Edit5" << QRect(80, 16, 49, 21) << 11;
+    QTest::newRow("Edit6") << "Edit6" << QRect(80, 40, 25, 21) << 11;
+    QTest::newRow("Edit7") << "Edit7" << QRect(120, 40, 25, 21) << 11;
+    QTest::newRow("Edit8") << "Edit8" << QRect(80, 64, 25, 21) << 11;
+    QTest::newRow("BitBtn3") << "BitBtn3" << QRect(16, 312, 169, 25) << 11;
+    QTest::newRow("BitBtn2") << "BitBtn2" << QRect(224, 312, 91, 25) << 11;
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(328, 312, 91, 25) << 11;
 }
 
 void TstEinstellDialog::layout()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometrie);
-    auto *widget = m_form->findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometrie);
-    QCOMPARE(widget->font().pixelSize(), 11);
+    layoutPruefen(*m_form);
 }
 
 void TstEinstellDialog::beschriftungUndReihenfolge()
@@ -565,20 +561,33 @@ void TstEinstellDialog::beschriftungUndReihenfolge()
     QCOMPARE(m_form->Label5->text(), QStringLiteral("Signal ab: "));
     QCOMPARE(m_form->Label6->text(), QStringLiteral("Zeit  [min : s]"));
     QCOMPARE(m_form->Label7->pos(), QPoint(107, 44));
-    // Tab order: Beenden, Abbrechen, the groups, the defaults button, the fields.
-    QList<QWidget *> reihe;
+    // Tab order: Beenden, Abbrechen, the groups, the defaults button, the fields;
+    // a radio button by its caption.
+    QStringList reihe;
     QWidget *w = m_form->BitBtn1;
     do {
-        if (w->focusPolicy() & Qt::TabFocus)
-            reihe << w;
+        if (w->focusPolicy() & Qt::TabFocus) {
+            const auto *knopf = qobject_cast<QRadioButton *>(w);
+            reihe << (knopf ? knopf->text() : w->objectName());
+        }
         w = w->nextInFocusChain();
     } while (w != m_form->BitBtn1);
-    QList<QWidget *> erwartet{m_form->BitBtn1, m_form->BitBtn2};
-    for (const platform::TRadioGroup *gruppe : {m_form->RadioGroup1, m_form->RadioGroup2})
-        for (int i = 0; gruppe->Button(i); ++i)
-            erwartet << gruppe->Button(i);
-    erwartet << m_form->BitBtn3 << m_form->Edit1 << m_form->Edit2 << m_form->Edit3 << m_form->Edit4 << m_form->Edit5
-             << m_form->Edit6 << m_form->Edit7 << m_form->Edit8;
+    const QStringList erwartet{QStringLiteral("BitBtn1"),
+                               QStringLiteral("BitBtn2"),
+                               QStringLiteral("Zahl (Sekunden; max. 1000 s = 16,6 min)"),
+                               QStringLiteral("Zeit (Minuten:Sekunden; max. 10 min)"),
+                               QStringLiteral("kein Ton"),
+                               QStringLiteral("System-Ton"),
+                               QStringLiteral("WAV-Datei"),
+                               QStringLiteral("BitBtn3"),
+                               QStringLiteral("Edit1"),
+                               QStringLiteral("Edit2"),
+                               QStringLiteral("Edit3"),
+                               QStringLiteral("Edit4"),
+                               QStringLiteral("Edit5"),
+                               QStringLiteral("Edit6"),
+                               QStringLiteral("Edit7"),
+                               QStringLiteral("Edit8")};
     QCOMPARE(reihe, erwartet);
 }
 
