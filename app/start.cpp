@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "start.h"
+#include "app/start.h"
+
+#include "settings/einstelldaten.h"
 
 std::unique_ptr<Fenster> Hochfahren()
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "EinstellDialog.h"
-#include "main.h"
-#include "passwort.h"
+#include "countdown/hauptfenster.h"
+#include "lock/passwort.h"
+#include "settings/EinstellDialog.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 // The entry: the application object, the windows in their start-up order, the
 // event loop until the main window closes.
 
-#include "komponenten.h"
-#include "meldungen.h"
-#include "start.h"
+#include "app/start.h"
+#include "platform/komponenten/komponenten.h"
+#include "platform/meldungen.h"
 
 #include <QApplication>
 

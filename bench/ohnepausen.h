@@ -4,7 +4,7 @@
 // The real services without the pauses: sounds and the screen saver as in the
 // program, pauses returned at once so a benchmark measures the rest.
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class OhnePausen : public platform::Dienste
 {

@@ -8,7 +8,7 @@
 //
 // usage: bench_pause [N [MS]]     (with DISPLAY set, or QT_QPA_PLATFORM=offscreen)
 
-#include "pause.h"
+#include "platform/pause.h"
 
 #include <QApplication>
 #include <QWidget>

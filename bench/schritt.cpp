@@ -7,11 +7,11 @@
 //
 // usage: bench_schritt [RUNS]     (run under Xvfb or a desktop for real painting)
 
-#include "EinstellDialog.h"
-#include "main.h"
-#include "komponenten.h"
-#include "ohnepausen.h"
-#include "platform.h"
+#include "bench/ohnepausen.h"
+#include "countdown/hauptfenster.h"
+#include "platform/komponenten/komponenten.h"
+#include "platform/platform.h"
+#include "settings/einstelldaten.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

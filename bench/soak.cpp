@@ -6,11 +6,11 @@
 //
 // usage: bench_soak [RUNS]     prints "rss-after-10-kB rss-after-last-kB"
 
-#include "EinstellDialog.h"
-#include "komponenten.h"
-#include "main.h"
-#include "ohnepausen.h"
-#include "platform.h"
+#include "bench/ohnepausen.h"
+#include "countdown/hauptfenster.h"
+#include "platform/komponenten/komponenten.h"
+#include "platform/platform.h"
+#include "settings/einstelldaten.h"
 
 #include <QApplication>
 #include <QTest>

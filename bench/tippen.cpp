@@ -24,8 +24,8 @@
 // the field's length is what bounds a key: filling the 512 characters costs
 // 15 microseconds per key at the start and 51 at the end, 16 ms in all.
 
-#include "komponenten.h"
-#include "passwort.h"
+#include "lock/passwort.h"
+#include "platform/komponenten/komponenten.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "anzeige.h"
+#include "countdown/anzeige.h"
 
 #include <QEvent>
 #include <QPainter>

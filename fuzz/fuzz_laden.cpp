@@ -4,10 +4,11 @@
 // must read nothing beyond the record, and the record must equal the file's
 // first 768 bytes (or the file over the defaults, when it is shorter).
 
-#include "EinstellDialog.h"
-#include "aufzeichner.h"
-#include "meldungen.h"
-#include "platform.h"
+#include "platform/meldungen.h"
+#include "platform/platform.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "settings/einstelldatei.h"
+#include "settings/einstelldaten.h"
 
 #include <QByteArray>
 #include <QDir>

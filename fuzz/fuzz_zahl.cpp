@@ -3,8 +3,8 @@
 // The integer conversion fed any text, compared with a second, independent
 // reading of its grammar: a regular expression and the C library's parsers.
 
-#include "meldungen.h"
-#include "zahlen.h"
+#include "platform/meldungen.h"
+#include "platform/zahlen.h"
 
 #include <QString>
 

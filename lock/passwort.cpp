@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "passwort.h"
+#include "lock/passwort.h"
 
-#include "komponenten.h"
-#include "meldungen.h"
-#include "passwortdatei.h"
+#include "platform/komponenten/komponenten.h"
+#include "lock/passwortdatei.h"
+#include "platform/meldungen.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>

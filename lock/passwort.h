@@ -6,7 +6,7 @@
 // like a wrong password. There is no message on a wrong one, no limit and no
 // delay.
 
-#include "komponenten.h"
+#include "platform/komponenten/komponenten.h"
 #include "ui_passwort.h"
 
 class TPasswortForm : public platform::TDialog, public Ui::TPasswortForm

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "passwortdatei.h"
+#include "lock/passwortdatei.h"
 
 #include <QDir>
 #include <QFile>

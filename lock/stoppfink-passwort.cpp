@@ -5,7 +5,7 @@
 // after a refused or mismatched entry; reads one line from standard input
 // otherwise. Stores only a salted hash.
 
-#include "passwortdatei.h"
+#include "lock/passwortdatei.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "datei.h"
+#include "platform/datei.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "klang.h"
+#include "platform/klang.h"
 
 #include <canberra.h>
 #include <cstring>

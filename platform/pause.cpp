@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pause.h"
+#include "platform/pause.h"
 
-#include "meldungen.h"
+#include "platform/meldungen.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform.h"
+#include "platform/platform.h"
 
-#include "klang.h"
-#include "pause.h"
-#include "wach.h"
+#include "platform/klang.h"
+#include "platform/pause.h"
+#include "platform/wach.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wach.h"
+#include "platform/wach.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "zahlen.h"
+#include "platform/zahlen.h"
 
-#include "meldungen.h"
+#include "platform/meldungen.h"
 
 namespace platform {
 

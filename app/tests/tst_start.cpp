@@ -4,9 +4,11 @@
 // settings dialog is created, before the reset timer takes its period and
 // before the main window is shown; a load error is shown and start-up goes on.
 
-#include "aufzeichner.h"
-#include "einstellbild.h"
-#include "start.h"
+#include "app/start.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "settings/einstelldatei.h"
+#include "settings/einstelldaten.h"
+#include "settings/testhilfe/einstellbild.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 // stand-in for the screen saver service records the calls, and their times are
 // compared with the run's first count and its "Halt".
 
-#include "EinstellDialog.h"
-#include "aufzeichner.h"
-#include "main.h"
+#include "countdown/hauptfenster.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "settings/einstelldaten.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

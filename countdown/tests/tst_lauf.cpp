@@ -5,13 +5,14 @@
 // the display's text and colour, the three lights; plus the sounds since the
 // previous pause and the pause itself.
 
-#include "EinstellDialog.h"
-#include "aufzeichner.h"
-#include "layoutpruefung.h"
-#include "main.h"
-#include "modal.h"
-#include "passwort.h"
-#include "passwortdatei.h"
+#include "countdown/hauptfenster.h"
+#include "lock/passwort.h"
+#include "lock/passwortdatei.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "platform/testhilfe/layoutpruefung.h"
+#include "platform/testhilfe/modal.h"
+#include "settings/EinstellDialog.h"
+#include "settings/einstelldaten.h"
 
 #include <QPointingDevice>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "aufzeichner.h"
-#include "layoutpruefung.h"
-#include "passwort.h"
-#include "passwortdatei.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "lock/passwort.h"
+#include "lock/passwortdatei.h"
+#include "platform/testhilfe/layoutpruefung.h"
 
 #include <QFile>
 #include <QLineEdit>

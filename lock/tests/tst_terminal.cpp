@@ -4,7 +4,7 @@
 // person typing, so the echo, the signals of the keyboard and the questions
 // asked again are the real ones.
 
-#include "passwortdatei.h"
+#include "lock/passwortdatei.h"
 
 #include <QFile>
 #include <QTemporaryDir>

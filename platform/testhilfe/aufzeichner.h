@@ -4,7 +4,7 @@
 // A backend for tests: records every pause, sound, shell call and message box
 // and returns at once, so a whole run takes milliseconds.
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QList>
 #include <QStringList>

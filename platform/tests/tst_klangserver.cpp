@@ -2,8 +2,8 @@
 // The real sound layer against a PulseAudio server of the test's own, with a
 // null sink: what plays is read back from the server's list of streams.
 
-#include "fifowaechter.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "platform/tests/fifowaechter.h"
 
 #include <QElapsedTimer>
 #include <QFile>

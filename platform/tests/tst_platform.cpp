@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "aufzeichner.h"
-#include "fifowaechter.h"
-#include "klang.h"
-#include "komponenten.h"
-#include "meldungen.h"
-#include "modal.h"
-#include "pause.h"
-#include "platform.h"
-#include "zahlen.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "platform/klang.h"
+#include "platform/komponenten/komponenten.h"
+#include "platform/meldungen.h"
+#include "platform/pause.h"
+#include "platform/platform.h"
+#include "platform/testhilfe/modal.h"
+#include "platform/tests/fifowaechter.h"
+#include "platform/zahlen.h"
 
 #include <QDialog>
 #include <QDir>

@@ -3,11 +3,12 @@
 // The settings file in a temporary folder: byte images in, the record and the
 // messages out; the record out, the file's bytes back.
 
-#include "EinstellDialog.h"
-#include "aufzeichner.h"
-#include "datei.h"
-#include "einstellbild.h"
-#include "meldungen.h"
+#include "platform/datei.h"
+#include "platform/meldungen.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "settings/einstelldatei.h"
+#include "settings/einstelldaten.h"
+#include "settings/testhilfe/einstellbild.h"
 
 #include <QFile>
 #include <QScopeGuard>

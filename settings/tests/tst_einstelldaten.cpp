@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EinstellDialog.h"
+#include "settings/einstelldaten.h"
 
 #include <QTest>
 

@@ -3,10 +3,12 @@
 // The settings dialog: what it shows, how it takes entries over with their
 // corrections, and what it saves, in a temporary working folder.
 
-#include "EinstellDialog.h"
-#include "aufzeichner.h"
-#include "layoutpruefung.h"
-#include "meldungen.h"
+#include "platform/meldungen.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "platform/testhilfe/layoutpruefung.h"
+#include "settings/EinstellDialog.h"
+#include "settings/einstelldatei.h"
+#include "settings/einstelldaten.h"
 
 #include <QFile>
 #include <QLabel>

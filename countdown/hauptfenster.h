@@ -7,9 +7,9 @@
 // itself, repaints each change at once and pauses with platform::Sleep, so no
 // other event is handled until "Halt". Input made meanwhile waits in the queue.
 
-#include "farben.h"
-#include "komponenten.h"
-#include "ui_main.h"
+#include "platform/farben.h"
+#include "platform/komponenten/komponenten.h"
+#include "ui_hauptfenster.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main.h"
+#include "countdown/hauptfenster.h"
 
-#include "EinstellDialog.h"
-#include "meldungen.h"
-#include "passwort.h"
-#include "pause.h"
-#include "platform.h"
+#include "settings/EinstellDialog.h"
+#include "lock/passwort.h"
+#include "platform/meldungen.h"
+#include "platform/pause.h"
+#include "platform/platform.h"
+#include "settings/einstelldatei.h"
+#include "settings/einstelldaten.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "komponenten.h"
+#include "platform/komponenten/komponenten.h"
 
-#include "pause.h"
+#include "platform/pause.h"
 
 #include <QButtonGroup>
 #include <QFont>

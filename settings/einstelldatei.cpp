@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/einstelldatei.h"
+
+#include "platform/datei.h"
+#include "platform/meldungen.h"
+#include "platform/platform.h"
+#include "settings/einstelldaten.h"
+
+#include <QFile>
+
+QByteArray EinstellPfad;
+QString EinstellDatei;
+
+namespace {
+
+/** The settings file's full name, as the file system knows it. */
+QByteArray vollerName()
+{
+    return EinstellPfad + QFile::encodeName(EinstellDatei);
+}
+
+} // namespace
+
+void EinstellPfadSetzen()
+{
+    EinstellPfad = platform::GetCurrentDirectoryA();
+    if (!EinstellPfad.isEmpty() && !EinstellPfad.endsWith(platform::Trenner))
+        EinstellPfad += platform::Trenner;
+}
+
+void EinstellungenLaden()
+{
+    if (EinstellPfad.isEmpty())
+        EinstellPfadSetzen();
+    const QString kannNicht = QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!");
+    // Without a working directory there is no file to read: say so, keep the defaults.
+    if (EinstellPfad.isEmpty()) {
+        platform::FehlerBox(kannNicht);
+        return;
+    }
+    const QByteArray name = vollerName();
+    // A name that cannot even be looked up may well hide a file: that is no reason for the defaults.
+    if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts)
+        return;
+    platform::Datei datei(name, platform::Datei::Art::Lesen);
+    if (!datei.offen()) {
+        platform::FehlerBox(kannNicht);
+        return;
+    }
+    const QByteArray bild = datei.lesen(kDateiGroesse);
+    ausBytes(Einstellungen, bild);
+    datei.schliessen();
+    if (bild.size() < kDateiGroesse)
+        throw platform::Fehler(QString::fromLatin1(platform::LeseFehlerText));
+}
+
+void EinstellungenSpeichern()
+{
+    const QByteArray name = vollerName();
+    const QString nichtGespeichert =
+        QStringLiteral(" Fehler beim Speichern von: \r") + QFile::decodeName(name);
+    if (EinstellPfad.isEmpty()) {
+        // No working directory: a bare name would land wherever the process is now.
+        platform::HinweisBox(nichtGespeichert);
+        return;
+    }
+    if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
+        // Never a short or empty file that every later start would read short.
+        switch (platform::Datei::neuAnlegen(name, alsBytes(Einstellungen))) {
+        case platform::Datei::Anlegen::Angelegt:
+            return;
+        case platform::Datei::Anlegen::NichtErzeugt:
+            platform::HinweisBox(QStringLiteral("Fehler beim Erzeugen einer neuen Einstellungs-Datei!"));
+            return;
+        case platform::Datei::Anlegen::NichtGeschrieben:
+            throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
+        }
+    }
+    // An existing file is written in place, so whatever it holds behind the record stays.
+    platform::Datei datei(name, platform::Datei::Art::Schreiben);
+    if (!datei.offen()) {
+        platform::HinweisBox(nichtGespeichert);
+        return;
+    }
+    const bool geschrieben = datei.schreiben(alsBytes(Einstellungen));
+    // Only bytes that reached the disk count as saved.
+    if (!datei.schliessen() || !geschrieben)
+        throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
+}
