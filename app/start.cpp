@@ -3,6 +3,16 @@
 
 #include "settings/einstelldaten.h"
 
+Fenster::~Fenster()
+{
+    EinstellDialogForm = nullptr;
+    einstellDialog.reset();
+    PasswortForm = nullptr;
+    passwort.reset();
+    mainForm = nullptr;
+    haupt.reset();
+}
+
 std::unique_ptr<Fenster> Hochfahren()
 {
     auto fenster = std::make_unique<Fenster>();

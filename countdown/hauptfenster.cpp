@@ -152,9 +152,9 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     move(Fensterplatz((bildschirm ? bildschirm : screen())->availableGeometry()));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Abfangen([this] { BitBtn2Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TmainForm::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
-    connect(Timer1, &TTimer::OnTimer, this, [this] { Abfangen([this] { Timer1Timer(); }); });
+    connect(Timer1, &TTimer::OnTimer, this, abgefangen(this, &TmainForm::Timer1Timer));
     Label1->installEventFilter(this);
     new Sitzungsende(this, m_sitzungEndet);
 

@@ -55,7 +55,7 @@ TPasswortForm::TPasswortForm(QWidget *parent) : platform::TDialog(parent)
     // keeps a key's cost bounded, and a cut-off entry still can never match.
     Edit1->setMaxLength(kPasswortHoechstens + 1);
     sternStilSetzen();
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::Abfangen([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, platform::abgefangen(this, &TPasswortForm::BitBtn1Click));
     Edit1->installEventFilter(this);
 }
 

@@ -62,4 +62,13 @@ template <class Handler> void Abfangen(Handler &&handler) noexcept
     }
 }
 
+/**
+ * A slot that runs an object's handler inside Abfangen, for connect():
+ * connect(knopf, &QPushButton::clicked, this, abgefangen(this, &Form::BitBtn1Click)).
+ */
+template <class Objekt> auto abgefangen(Objekt *objekt, void (Objekt::*handler)())
+{
+    return [objekt, handler] { Abfangen([objekt, handler] { (objekt->*handler)(); }); };
+}
+
 } // namespace platform

@@ -35,13 +35,11 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(pa
     for (qsizetype i = 1; i < reihe.size(); ++i)
         setTabOrder(reihe[i - 1], reihe[i]);
 
-    const auto sicher = [this](void (TEinstellDialogForm::*handler)()) {
-        return [this, handler] { platform::Abfangen([this, handler] { (this->*handler)(); }); };
-    };
-    connect(RadioGroup1, &platform::TRadioGroup::Click, this, sicher(&TEinstellDialogForm::RadioGroup1Click));
-    connect(BitBtn1, &QPushButton::clicked, this, sicher(&TEinstellDialogForm::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, sicher(&TEinstellDialogForm::BitBtn2Click));
-    connect(BitBtn3, &QPushButton::clicked, this, sicher(&TEinstellDialogForm::BitBtn3Click));
+    using platform::abgefangen;
+    connect(RadioGroup1, &platform::TRadioGroup::Click, this, abgefangen(this, &TEinstellDialogForm::RadioGroup1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn3Click));
 
     platform::Abfangen([this] { FormCreate(); });
 }

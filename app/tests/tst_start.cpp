@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,8 +65,15 @@ void TstStart::start()
     aufzeichner.beiBox = [&](const AufgezeichneteBox &) {
         hauptfensterSichtbar = mainForm && mainForm->isVisible();
     };
-    const std::unique_ptr<Fenster> fenster = Hochfahren();
+    std::unique_ptr<Fenster> fenster = Hochfahren();
     QVERIFY(QDir::setCurrent(vorher));
+    QCOMPARE(mainForm, fenster->haupt.get());
+    QCOMPARE(PasswortForm, fenster->passwort.get());
+    QCOMPARE(EinstellDialogForm, fenster->einstellDialog.get());
+    const auto nichtsZeigtInsLeere = qScopeGuard([&fenster] {
+        fenster.reset();
+        QVERIFY(!mainForm && !PasswortForm && !EinstellDialogForm);
+    });
 
     QCOMPARE(EinstellPfad, ordner.path() + QLatin1Char('/'));
     QCOMPARE(EinstellDatei, QStringLiteral("Einstell.DAT"));
