@@ -5,6 +5,7 @@
 // main window. It ends with 1 only on the right password; there is no message
 // on a wrong one, no limit and no delay.
 
+#include "beibedarf.h"
 #include "ui_passwort.h"
 
 #include <QDialog>
@@ -33,4 +34,5 @@ private:
     void Edit1KeyPress(QChar Key);
 };
 
-extern TPasswortForm *PasswortForm;
+/** The password dialog, built when it is first needed. */
+extern platform::BeiBedarf<TPasswortForm> PasswortForm;
