@@ -9,6 +9,10 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 namespace {
 
 /** Catches what a handler let escape, so that no exception crosses the event loop. */
@@ -29,7 +33,12 @@ public:
 
 int main(int argc, char **argv)
 {
+    // fontconfig reads its configuration and caches the first time any text is
+    // measured, some 10 ms. Done beside the connection to the display, it is
+    // off the way to the window; no widget exists before it is done.
+    std::thread schriftenLesen([] { FcInit(); });
     Anwendung anwendung(argc, argv);
+    schriftenLesen.join();
     // A Wayland desktop finds the window's icon and name through its desktop file.
     QGuiApplication::setDesktopFileName(QStringLiteral(STOPPFINK_ID));
     anwendung.setStyle(QStringLiteral("Fusion"));

@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Start-up time and peak memory of stoppfink against the minimal Qt window,
-# both under a private Xvfb: the time from starting the program until its
+# Start-up time and peak memory of stoppfink against the minimal Qt window and
+# the same window with one label (the floor for a program that shows text),
+# all under a private Xvfb: the time from starting the program until its
 # window is mapped (median of RUNS starts each, taken in turns), the peak
 # resident memory after a second of idling, and stoppfink's peak after a run.
 #
@@ -20,10 +21,13 @@ median() { sort -n | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }'; }
 
 for _ in $(seq "$runden"); do
     "$baum/bench/bench_fensterzeit" "$baum/bench/bench_leerfenster" 2> /dev/null >> leer.txt
+    "$baum/bench/bench_fensterzeit" "$baum/bench/bench_einlabel" 2> /dev/null >> label.txt
     "$baum/bench/bench_fensterzeit" "$baum/stoppfink" 2> /dev/null >> stoppfink.txt
 done
 leer_ms=$(cut -d' ' -f1 leer.txt | median)
 leer_kb=$(cut -d' ' -f2 leer.txt | median)
+label_ms=$(cut -d' ' -f1 label.txt | median)
+label_kb=$(cut -d' ' -f2 label.txt | median)
 sf_ms=$(cut -d' ' -f1 stoppfink.txt | median)
 sf_kb=$(cut -d' ' -f2 stoppfink.txt | median)
 
@@ -37,6 +41,10 @@ xdotool mousemove $((X + 692)) $((Y + 448)) click 1
 sleep 7
 lauf_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 
-echo "start-up, median of $runden: minimal window $leer_ms ms, stoppfink $sf_ms ms, ratio $(echo "$sf_ms $leer_ms" | awk '{ printf "%.2f", $1 / $2 }')"
-echo "peak memory idle: minimal window $leer_kb kB, stoppfink $sf_kb kB, ratio $(echo "$sf_kb $leer_kb" | awk '{ printf "%.2f", $1 / $2 }')"
-echo "peak memory after a run: stoppfink $lauf_kb kB, ratio $(echo "$lauf_kb $leer_kb" | awk '{ printf "%.2f", $1 / $2 }')"
+verhaeltnis() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
+echo "start-up, median of $runden: minimal window $leer_ms ms, one label $label_ms ms, stoppfink $sf_ms ms," \
+    "ratio to one label $(verhaeltnis "$sf_ms" "$label_ms"), to minimal $(verhaeltnis "$sf_ms" "$leer_ms")"
+echo "peak memory idle: minimal window $leer_kb kB, one label $label_kb kB, stoppfink $sf_kb kB," \
+    "ratio to one label $(verhaeltnis "$sf_kb" "$label_kb"), to minimal $(verhaeltnis "$sf_kb" "$leer_kb")"
+echo "peak memory after a run: stoppfink $lauf_kb kB," \
+    "ratio to one label $(verhaeltnis "$lauf_kb" "$label_kb"), to minimal $(verhaeltnis "$lauf_kb" "$leer_kb")"

@@ -128,7 +128,10 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    PixelHoehen({{this, 11}, {Edit1, 327}, {BitBtn2, 24}, {BitBtn1, 11}, {BitBtn3, 11}, {Edit2, 16}, {Label1, 13}});
+    // The window last: its height then reaches only the controls without one
+    // of their own, and the line edits lay out no text in a size they lose again.
+    PixelHoehen(
+        {{Edit1, 327}, {BitBtn2, 24}, {BitBtn1, 11}, {BitBtn3, 11}, {Edit2, 16}, {Label1, 13}, {this, 11}});
     QPalette farben = palette();
     farben.setColor(QPalette::WindowText, alsQColor(clBlack));
     setPalette(farben);

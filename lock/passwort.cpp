@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QValidator>
 
-TPasswortForm *PasswortForm = nullptr;
+platform::BeiBedarf<TPasswortForm> PasswortForm;
 
 namespace {
 

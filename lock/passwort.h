@@ -6,6 +6,7 @@
 // like a wrong password. There is no message on a wrong one, no limit and no
 // delay.
 
+#include "platform/komponenten/beibedarf.h"
 #include "platform/komponenten/komponenten.h"
 #include "ui_passwort.h"
 
@@ -29,4 +30,5 @@ private:
     void Edit1KeyPress(QChar Key);
 };
 
-extern TPasswortForm *PasswortForm;
+/** The password dialog, built when it is first needed. */
+extern platform::BeiBedarf<TPasswortForm> PasswortForm;

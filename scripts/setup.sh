@@ -18,7 +18,7 @@ esac
 
 cd "$(dirname "$0")/.."
 
-bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev libcrypt-dev
+bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev libcrypt-dev libfontconfig-dev
     libxcb-screensaver0-dev"
 laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fonts-liberation"
 pruefen="xvfb xauth x11-utils xdotool imagemagick openbox weston dbus pulseaudio pulseaudio-utils desktop-file-utils appstream

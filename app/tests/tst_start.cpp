@@ -68,11 +68,15 @@ void TstStart::start()
     std::unique_ptr<Fenster> fenster = Hochfahren();
     QVERIFY(QDir::setCurrent(vorher));
     QCOMPARE(mainForm, fenster->haupt.get());
-    QCOMPARE(PasswortForm, fenster->passwort.get());
     QCOMPARE(EinstellDialogForm, fenster->einstellDialog.get());
+    // The password dialog comes when it is first asked for, owned with the rest.
+    QVERIFY(!fenster->passwort);
+    QVERIFY(PasswortForm.get());
+    QCOMPARE(PasswortForm.vorhanden(), fenster->passwort.get());
+    QCOMPARE(PasswortForm->parentWidget(), fenster->haupt.get());
     const auto nichtsZeigtInsLeere = qScopeGuard([&fenster] {
         fenster.reset();
-        QVERIFY(!mainForm && !PasswortForm && !EinstellDialogForm);
+        QVERIFY(!mainForm && !PasswortForm.vorhanden() && !PasswortForm.get() && !EinstellDialogForm);
     });
 
     QCOMPARE(EinstellPfad, ordner.path() + QLatin1Char('/'));

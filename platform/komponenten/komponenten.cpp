@@ -6,13 +6,14 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
+#include <QResource>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QtEndian>
 
 #include <algorithm>
 #include <utility>
@@ -135,8 +136,8 @@ void TBitBtn::paintEvent(QPaintEvent *)
         x += bildBreite + abstand;
     }
     const QRect textRect(x + verschub, verschub, width() - x, height());
-    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                          isEnabled(), text(), QPalette::ButtonText);
+    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), text(), QPalette::ButtonText);
     if (hasFocus()) {
         QStyleOptionFocusRect fokus;
         fokus.initFrom(this);
@@ -257,7 +258,8 @@ void TRadioGroup::anordnen()
     const int hoehe = std::max(1, rest / proSpalte);
     const int oben = schrift + 1 + (rest % proSpalte) / 2;
     for (int i = 0; i < m_knoepfe.size(); ++i)
-        m_knoepfe[i]->setGeometry((i / proSpalte) * breite + 8, (i % proSpalte) * hoehe + oben, breite, hoehe);
+        m_knoepfe[i]->setGeometry((i / proSpalte) * breite + 8, (i % proSpalte) * hoehe + oben, breite,
+                                  hoehe);
 }
 
 void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
@@ -284,10 +286,22 @@ qreal BildStufe(qreal pixelVerhaeltnis)
 QPixmap Bild(const QString &name, qreal pixelVerhaeltnis)
 {
     const bool doppelt = BildStufe(pixelVerhaeltnis) > 1.0;
-    QImageReader leser(QStringLiteral(":/bilder/%1%2.png").arg(name, doppelt ? QStringLiteral("@2x") : QString()),
-                       "png");
-    leser.setAutoDetectImageFormat(false);
-    QPixmap bild = QPixmap::fromImage(leser.read());
+    // Raw pixels (see resources/bildwandler.cpp): reading any image file makes
+    // Qt look through all its image plug-ins first, which took longer than the pictures.
+    const QByteArray daten =
+        QResource(QStringLiteral(":/bilder/%1%2.rgba").arg(name, doppelt ? QStringLiteral("@2x") : QString()))
+            .uncompressedData();
+    QPixmap bild;
+    if (daten.size() >= 8) {
+        const quint32 breite = qFromLittleEndian<quint32>(daten.constData());
+        const quint32 hoehe = qFromLittleEndian<quint32>(daten.constData() + 4);
+        if (breite <= 4096 && hoehe <= 4096 && daten.size() == 8 + qsizetype(breite) * hoehe * 4) {
+            const QImage roh(reinterpret_cast<const uchar *>(daten.constData()) + 8, int(breite), int(hoehe),
+                             int(breite) * 4, QImage::Format_RGBA8888);
+            // The conversion copies the pixels out of the buffer, which goes at the end of this block.
+            bild = QPixmap::fromImage(roh.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
     bild.setDevicePixelRatio(BildStufe(pixelVerhaeltnis));
     return bild;
 }
