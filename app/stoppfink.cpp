@@ -11,6 +11,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <thread>
 
 namespace {
@@ -35,7 +36,11 @@ int main(int argc, char **argv)
 {
     // fontconfig reads its configuration and caches the first time any text is
     // measured, some 10 ms. Done beside the connection to the display, it is
-    // off the way to the window; no widget exists before it is done.
+    // off the way to the window; no widget exists before it is done. The
+    // application object sets the locale, which fontconfig reads while it
+    // parses numbers: set here first, before the thread, it does not change
+    // under it.
+    std::setlocale(LC_ALL, "");
     std::thread schriftenLesen([] { FcInit(); });
     Anwendung anwendung(argc, argv);
     schriftenLesen.join();

@@ -146,7 +146,8 @@ done < "$ausgabe/zeigerzeiten.txt"
 grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
 [ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
 awk '
-    NR == FNR { gesehen[++n] = $5; next }
+    # Only looks where the display itself changed: a light beside it does not count.
+    NR == FNR { if ($4 != vorher) gesehen[++n] = $5; vorher = $4; next }
     {
         treffer = ""
         for (i = 1; i <= n; i++) {

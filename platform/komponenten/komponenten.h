@@ -160,9 +160,9 @@ void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);
 void SchriftenEinrichten();
 
 /**
- * A picture of the program's resources by name ("start" for :/bilder/start.png),
- * the double-size one on a high-resolution screen. Read as PNG directly:
- * letting Qt guess the format loads every image plug-in it has.
+ * A picture of the program's resources by name ("start" for :/bilder/start.rgba),
+ * the double-size one on a high-resolution screen. Stored as raw pixels:
+ * reading an image file makes Qt look through every image plug-in it has.
  */
 QPixmap Bild(const QString &name, qreal pixelVerhaeltnis = 1.0);
 
