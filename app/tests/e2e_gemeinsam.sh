@@ -64,13 +64,19 @@ xvfb_starten() {
     done
 }
 
+# A runtime folder of the test's own for the servers it starts (sound,
+# compositor, accessibility bus), exported as XDG_RUNTIME_DIR.
+laufzeitordner() {
+    export XDG_RUNTIME_DIR="$arbeit/laufzeit"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 # Starts a PulseAudio server of its own with a null sink "stille" and exports
 # PULSE_SERVER for the programs started after it. $1: its log file.
 pulse_starten() {
     brauche pulseaudio pactl parec
-    export XDG_RUNTIME_DIR="$arbeit/laufzeit"
-    mkdir -p "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    laufzeitordner
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no -F /dev/null \
         --load="module-null-sink sink_name=stille" \
         --load="module-native-protocol-unix auth-anonymous=1 socket=$arbeit/pulse" > "$1" 2>&1 &
@@ -148,6 +154,9 @@ hauptfenster_finden() {
 # watcher writes them: display colour, then the lights top to bottom.
 lauf_bis_halt=("_ r--" "y -y-" "g -y-" "g --g" "y -yg" "r r--")
 
+# Options for the watcher of lauf_beginnen (--anzeige).
+beobachter_optionen=()
+
 # Clicks Start with the watcher $beobachter already looking: $1 names its
 # record in $ausgabe (NAME.txt, NAME.log, the pictures in NAME/), the rest are
 # the states the run must show in this order. Sets beobachter_pid; the
@@ -156,7 +165,7 @@ lauf_beginnen() {
     local name=$1
     shift
     mkdir "$ausgabe/$name"
-    "$beobachter" "$HAUPT" 120 "$ausgabe/$name" "$@" > "$ausgabe/$name.txt" 2> "$ausgabe/$name.log" &
+    "$beobachter" "${beobachter_optionen[@]}" "$HAUPT" 120 "$ausgabe/$name" "$@" > "$ausgabe/$name.txt" 2> "$ausgabe/$name.log" &
     beobachter_pid=$!
     until [ -s "$ausgabe/$name.txt" ]; do
         kill -0 "$beobachter_pid" 2> /dev/null || fehler "$name: the watcher ended: $(cat "$ausgabe/$name.log")"

@@ -51,9 +51,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$arbeit/bus")
 [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fehler "the session bus did not start"
 export DBUS_SESSION_BUS_ADDRESS
 # The registry ends with the accessibility bus, which ends with our session bus.
-export XDG_RUNTIME_DIR="$arbeit/laufzeit"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+laufzeitordner
 
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s

@@ -36,9 +36,7 @@ brauche weston xdotool convert
 }
 xvfb_starten "$ausgabe/xvfb.log"
 
-export XDG_RUNTIME_DIR="$arbeit/laufzeit"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+laufzeitordner
 weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 --socket=stoppfink-test \
     --width=1024 --height=768 > "$ausgabe/weston.log" 2>&1 &
 weston_pid=$!
@@ -90,15 +88,10 @@ jetzt_wayland() {
     echo $(($(date +%s%6N) % 4294967296))
 }
 
-mkdir "$ausgabe/lauf"
-"$beobachter" --anzeige "$HAUPT" 120 "$ausgabe/lauf" "${lauf_bis_halt[@]}" > "$ausgabe/lauf.txt" \
-    2> "$ausgabe/lauf.log" &
-beobachter_pid=$!
-until [ -s "$ausgabe/lauf.txt" ]; do
-    kill -0 "$beobachter_pid" 2> /dev/null || fehler "the watcher ended: $(cat "$ausgabe/lauf.log")"
-    sleep 0.05
-done
-xdotool mousemove $((OX + 692)) $((OY + 448)) click 1
+# The compositor's output window stands at 0,0 of the X screen.
+X=$OX Y=$OY
+beobachter_optionen=(--anzeige)
+lauf_beginnen lauf "${lauf_bis_halt[@]}"
 # The pointer leaves the window and comes back over it (beside the display,
 # whose pixels are watched), once in each phase:
 # the compositor pings the window it comes over.
@@ -109,8 +102,7 @@ for warten in 1.5 5; do
     jetzt_wayland >> "$ausgabe/zeigerzeiten.txt"
     xdotool mousemove $((OX + 400)) $((OY + 470))
 done
-wait "$beobachter_pid" || fehler "the run did not show its states in order: $(tr '\n' ' ' < "$ausgabe/lauf.txt")"
-beobachter_pid=
+lauf_abwarten lauf
 echo "ok   the run showed its states in order"
 
 # Each ping after the pointer came: answered within 300 ms of the move, which
