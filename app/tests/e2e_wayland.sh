@@ -49,6 +49,11 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$ausgang" ] || fehler "weston's output window never came"
+# Weston follows the X pointer only after it has entered the output window; it
+# starts in the middle of the X screen, already inside, so it leaves first.
+xdotool mousemove 1270 790
+sleep 0.2
+xdotool mousemove 20 700
 
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
