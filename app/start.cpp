@@ -5,10 +5,12 @@
 
 Fenster::~Fenster()
 {
-    EinstellDialogForm = nullptr;
+    // Only Hochfahren() sets the builders, and they build into these windows;
+    // a dialog a test set of its own stays.
+    EinstellDialogForm.bauenMit(nullptr);
+    if (EinstellDialogForm.vorhanden() == einstellDialog.get())
+        EinstellDialogForm = nullptr;
     einstellDialog.reset();
-    // Only Hochfahren() sets a builder, and it builds into these windows; a
-    // dialog a test set of its own stays.
     PasswortForm.bauenMit(nullptr);
     if (PasswortForm.vorhanden() == passwort.get())
         PasswortForm = nullptr;
@@ -22,15 +24,20 @@ std::unique_ptr<Fenster> Hochfahren()
     auto fenster = std::make_unique<Fenster>();
     fenster->haupt = std::make_unique<TmainForm>();
     mainForm = fenster->haupt.get();
-    // Only closing the window and opening the settings ask for the password:
-    // the dialog is built then, not on the way to the main window.
+    // Only closing the window and opening the settings ask for the password,
+    // and few runs open the settings: both dialogs are built then, not on the
+    // way to the main window.
     PasswortForm = nullptr;
     PasswortForm.bauenMit([ziel = fenster.get()] {
         ziel->passwort = std::make_unique<TPasswortForm>(ziel->haupt.get());
         return ziel->passwort.get();
     });
-    fenster->einstellDialog = std::make_unique<TEinstellDialogForm>(mainForm);
-    EinstellDialogForm = fenster->einstellDialog.get();
+    EinstellDialogForm = nullptr;
+    EinstellDialogForm.bauenMit([ziel = fenster.get()] {
+        ziel->einstellDialog = std::make_unique<TEinstellDialogForm>(ziel->haupt.get(), false);
+        return ziel->einstellDialog.get();
+    });
+    TEinstellDialogForm::StartWerteLaden();
     mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
     return fenster;
 }

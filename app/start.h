@@ -21,7 +21,7 @@ struct Fenster
     Fenster &operator=(const Fenster &) = delete;
 
     std::unique_ptr<TmainForm> haupt;
-    /** Built through PasswortForm when it is first needed. */
+    /** Built through PasswortForm and EinstellDialogForm when first needed. */
     std::unique_ptr<TPasswortForm> passwort;
     std::unique_ptr<TEinstellDialogForm> einstellDialog;
 };
@@ -29,10 +29,11 @@ struct Fenster
 /**
  * The start-up order:
  *  1. the main window;
- *  2. the settings dialog, whose creation writes the defaults and loads the
- *     settings file (an error box about it comes now, before anything is shown);
+ *  2. the settings: the defaults, then the settings file (an error box about
+ *     it comes now, before anything is shown);
  *  3. the reset timer's period, from the settings just loaded.
  * The password dialog is built when PasswortForm is first used, to close the
- * window or to open the settings. Nothing is shown yet.
+ * window or to open the settings, the settings dialog when it is first opened;
+ * building it loads nothing. Nothing is shown yet.
  */
 std::unique_ptr<Fenster> Hochfahren();

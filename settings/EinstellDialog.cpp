@@ -14,9 +14,9 @@
 #include <initializer_list>
 #include <utility>
 
-TEinstellDialogForm *EinstellDialogForm = nullptr;
+platform::BeiBedarf<TEinstellDialogForm> EinstellDialogForm;
 
-TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(parent)
+TEinstellDialogForm::TEinstellDialogForm(QWidget *parent, bool laden) : platform::TDialog(parent)
 {
     setupUi(this);
     platform::PixelHoehen({{this, 11}, {BitBtn1, 11}});
@@ -41,7 +41,13 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(pa
     connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn3Click));
 
-    platform::Abfangen([this] { FormCreate(); });
+    if (laden)
+        StartWerteLaden();
+}
+
+void TEinstellDialogForm::StartWerteLaden()
+{
+    platform::Abfangen([] { FormCreate(); });
 }
 
 void TEinstellDialogForm::FormCreate()

@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The settings dialog, whose creation at start-up fills the settings record.
+// The settings dialog, and the loading of the settings record at start-up.
 
+#include "platform/komponenten/beibedarf.h"
 #include "platform/komponenten/komponenten.h"
 #include "ui_EinstellDialog.h"
 
 /**
- * The settings dialog. Its creation fills Einstellungen with the defaults and
- * the settings file; each showing fills the fields from Einstellungen, and
+ * The settings dialog. Each showing fills the fields from Einstellungen, and
  * "Beenden" takes them over with corrections and saves them.
  */
 class TEinstellDialogForm : public platform::TDialog, public Ui::TEinstellDialogForm
 {
     Q_OBJECT
 public:
-    explicit TEinstellDialogForm(QWidget *parent = nullptr);
+    /** With @p laden, the creation also does what StartWerteLaden() does. */
+    explicit TEinstellDialogForm(QWidget *parent = nullptr, bool laden = true);
+
+    /**
+     * Fills Einstellungen with the defaults and the settings file in the
+     * current folder, once at start-up; an error in the file is shown in a box.
+     */
+    static void StartWerteLaden();
 
     void DatenAnzeigen();
     /** Takes the fields over into Einstellungen, forced into their limits; throws on a text that is no number. */
@@ -25,7 +32,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    static void FormCreate();
     void FormShow();
     void RadioGroup1Click();
     void BitBtn1Click();
@@ -35,4 +42,5 @@ private:
     bool m_gezeigt = false;
 };
 
-extern TEinstellDialogForm *EinstellDialogForm;
+/** The settings dialog, built when it is first opened. */
+extern platform::BeiBedarf<TEinstellDialogForm> EinstellDialogForm;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Start-up in a folder of the test's own: the settings file is loaded while the
-// settings dialog is created, before the reset timer takes its period and
-// before the main window is shown; a load error is shown and start-up goes on.
+// Start-up in a folder of the test's own: the settings file is loaded after the
+// main window is created, before the reset timer takes its period and before
+// the main window is shown; a load error is shown and start-up goes on. The
+// dialogs are built on first use, and building the settings dialog then loads
+// nothing again.
 
 #include "app/start.h"
 #include "platform/testhilfe/aufzeichner.h"
@@ -15,6 +17,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdint>
+#include <initializer_list>
 
 class TstStart : public QObject
 {
@@ -68,15 +73,10 @@ void TstStart::start()
     std::unique_ptr<Fenster> fenster = Hochfahren();
     QVERIFY(QDir::setCurrent(vorher));
     QCOMPARE(mainForm, fenster->haupt.get());
-    QCOMPARE(EinstellDialogForm, fenster->einstellDialog.get());
-    // The password dialog comes when it is first asked for, owned with the rest.
-    QVERIFY(!fenster->passwort);
-    QVERIFY(PasswortForm.get());
-    QCOMPARE(PasswortForm.vorhanden(), fenster->passwort.get());
-    QCOMPARE(PasswortForm->parentWidget(), fenster->haupt.get());
     const auto nichtsZeigtInsLeere = qScopeGuard([&fenster] {
         fenster.reset();
-        QVERIFY(!mainForm && !PasswortForm.vorhanden() && !PasswortForm.get() && !EinstellDialogForm);
+        QVERIFY(!mainForm && !PasswortForm.vorhanden() && !PasswortForm.get());
+        QVERIFY(!EinstellDialogForm.vorhanden() && !EinstellDialogForm.get());
     });
 
     QCOMPARE(EinstellPfad, ordner.path() + QLatin1Char('/'));
@@ -84,7 +84,22 @@ void TstStart::start()
     QCOMPARE(fenster->haupt->Timer1->Interval(), periode);
     QCOMPARE(int(Einstellungen.VorbSekunden), vorbSekunden);
     QVERIFY(!fenster->haupt->isVisible());
+    const qsizetype boxenBeimStart = aufzeichner.boxen.size();
+
+    // The dialogs come when they are first asked for, owned with the rest; the
+    // settings dialog takes the settings as they are now, from here where
+    // there is no settings file.
+    QVERIFY(!fenster->passwort && !fenster->einstellDialog);
+    Einstellungen.VorbSekunden = 99;
+    for (QWidget *dialog : std::initializer_list<QWidget *>{PasswortForm.get(), EinstellDialogForm.get()})
+        QCOMPARE(dialog->parentWidget(), fenster->haupt.get());
+    QCOMPARE(PasswortForm.vorhanden(), fenster->passwort.get());
+    QCOMPARE(EinstellDialogForm.vorhanden(), fenster->einstellDialog.get());
     QVERIFY(!fenster->einstellDialog->isVisible());
+    QCOMPARE(int(Einstellungen.VorbSekunden), 99);
+    QCOMPARE(aufzeichner.boxen.size(), boxenBeimStart);
+    Einstellungen.VorbSekunden = static_cast<std::uint16_t>(vorbSekunden);
+
     if (box.isEmpty()) {
         QCOMPARE(aufzeichner.boxen.size(), 0);
     } else {
