@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <exception>
@@ -160,6 +161,10 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     connect(Timer1, &TTimer::OnTimer, this, abgefangen(this, &TmainForm::Timer1Timer));
     Label1->installEventFilter(this);
     new Sitzungsende(this, m_sitzungEndet);
+    // Made once the controls stand as laid out: that is what it scales.
+    m_projektor = new Projektoransicht(this);
+    connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
+            [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
 
     Abfangen([this] { FormCreate(); });
 }

@@ -7,6 +7,7 @@
 // itself, repaints each change at once and pauses with platform::Sleep, so no
 // other event is handled until "Halt". Input made meanwhile waits in the queue.
 
+#include "countdown/projektor.h"
 #include "platform/farben.h"
 #include "platform/komponenten/komponenten.h"
 #include "ui_hauptfenster.h"
@@ -48,6 +49,9 @@ public:
     void TonLos();
     void TonHalt();
 
+    /** F11: the projector view and back; a press during a run acts after it. */
+    Projektoransicht *Projektor() const { return m_projektor; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +77,7 @@ private:
 
     platform::TColor m_displayFarbe = platform::clBlue;
     bool m_imLauf = false;
+    Projektoransicht *m_projektor = nullptr;
     /** Set when the platform ends the program, as at logout: that close needs no password. */
     bool m_sitzungEndet = false;
 };

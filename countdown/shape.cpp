@@ -23,14 +23,24 @@ void TShape::setBrushColor(platform::TColor farbe)
     update();
 }
 
+void TShape::setMassstab(qreal massstab)
+{
+    if (massstab == m_massstab)
+        return;
+    m_massstab = massstab;
+    update();
+}
+
 void TShape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, kStift));
+    const qreal stift = kStift * m_massstab;
+    painter.setPen(QPen(Qt::black, stift));
     painter.setBrush(platform::alsQColor(m_fuellung));
-    // A circle 120 px across whose outline lies inside that square.
+    // A circle one pixel less across than the square (120 of 121), whose
+    // outline lies inside it.
     const qreal durchmesser = std::min(width(), height()) - 1;
-    const qreal halb = kStift / 2.0;
-    painter.drawEllipse(QRectF(halb, halb, durchmesser - kStift, durchmesser - kStift));
+    const qreal halb = stift / 2.0;
+    painter.drawEllipse(QRectF(halb, halb, durchmesser - stift, durchmesser - stift));
 }

@@ -99,16 +99,29 @@ void TBitBtn::setGlyph(const QString &bildName)
     update();
 }
 
+void TBitBtn::setMassstab(qreal massstab)
+{
+    if (massstab == m_massstab)
+        return;
+    m_massstab = massstab;
+    if (!m_bildName.isEmpty())
+        m_bild = QPixmap();
+    bildFuerBildschirm();
+    update();
+}
+
 void TBitBtn::bildFuerBildschirm()
 {
     if (m_bildName.isEmpty())
         return;
     // Checked at every paint rather than on a screen change: not every
     // platform tells a window that its pixel ratio changed.
-    if (!m_bild.isNull() && m_bild.devicePixelRatio() == BildStufe(devicePixelRatioF()))
+    const qreal dpr = devicePixelRatioF();
+    if (!m_bild.isNull() && m_bildFuer == dpr)
         return;
-    m_bild = Bild(m_bildName, devicePixelRatioF());
+    m_bild = Bild(m_bildName, dpr, m_massstab);
     m_grau = grauesBild(m_bild);
+    m_bildFuer = dpr;
 }
 
 void TBitBtn::paintEvent(QPaintEvent *)
@@ -125,10 +138,10 @@ void TBitBtn::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     const int textBreite = metrics.horizontalAdvance(text());
     const int bildBreite = bild.isNull() ? 0 : qRound(bild.width() / bild.devicePixelRatio());
-    const int abstand = bild.isNull() || text().isEmpty() ? 0 : m_spacing;
+    const int abstand = bild.isNull() || text().isEmpty() ? 0 : qRound(m_spacing * m_massstab);
     const int inhalt = bildBreite + abstand + textBreite;
     // A negative margin centres picture and caption together.
-    int x = m_margin >= 0 ? m_margin : (width() - inhalt) / 2;
+    int x = m_margin >= 0 ? qRound(m_margin * m_massstab) : (width() - inhalt) / 2;
     const int verschub = isDown() ? 1 : 0;
     if (!bild.isNull()) {
         const int hoehe = qRound(bild.height() / bild.devicePixelRatio());
@@ -141,7 +154,8 @@ void TBitBtn::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         QStyleOptionFocusRect fokus;
         fokus.initFrom(this);
-        fokus.rect = rect().adjusted(4, 4, -4, -4);
+        const int rand = qRound(4 * m_massstab);
+        fokus.rect = rect().adjusted(rand, rand, -rand, -rand);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, fokus);
     }
 }
@@ -283,26 +297,52 @@ qreal BildStufe(qreal pixelVerhaeltnis)
     return pixelVerhaeltnis > 1.0 ? 2.0 : 1.0;
 }
 
-QPixmap Bild(const QString &name, qreal pixelVerhaeltnis)
+namespace {
+
+/** One stored rendering of a picture: 1, 2 or 4 times its size. */
+QPixmap gespeichertesBild(const QString &name, int stufe)
 {
-    const bool doppelt = BildStufe(pixelVerhaeltnis) > 1.0;
     // Raw pixels (see resources/bildwandler.cpp): reading any image file makes
     // Qt look through all its image plug-ins first, which took longer than the pictures.
     const QByteArray daten =
-        QResource(QStringLiteral(":/bilder/%1%2.rgba").arg(name, doppelt ? QStringLiteral("@2x") : QString()))
+        QResource(QStringLiteral(":/bilder/%1%2.rgba")
+                      .arg(name, stufe > 1 ? QStringLiteral("@%1x").arg(stufe) : QString()))
             .uncompressedData();
-    QPixmap bild;
-    if (daten.size() >= 8) {
-        const quint32 breite = qFromLittleEndian<quint32>(daten.constData());
-        const quint32 hoehe = qFromLittleEndian<quint32>(daten.constData() + 4);
-        if (breite <= 4096 && hoehe <= 4096 && daten.size() == 8 + qsizetype(breite) * hoehe * 4) {
-            const QImage roh(reinterpret_cast<const uchar *>(daten.constData()) + 8, int(breite), int(hoehe),
-                             int(breite) * 4, QImage::Format_RGBA8888);
-            // The conversion copies the pixels out of the buffer, which goes at the end of this block.
-            bild = QPixmap::fromImage(roh.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        }
-    }
+    if (daten.size() < 8)
+        return {};
+    const quint32 breite = qFromLittleEndian<quint32>(daten.constData());
+    const quint32 hoehe = qFromLittleEndian<quint32>(daten.constData() + 4);
+    if (breite > 4096 || hoehe > 4096 || daten.size() != 8 + qsizetype(breite) * hoehe * 4)
+        return {};
+    const QImage roh(reinterpret_cast<const uchar *>(daten.constData()) + 8, int(breite), int(hoehe),
+                     int(breite) * 4, QImage::Format_RGBA8888);
+    // The conversion copies the pixels out of the buffer, which goes at the end of this block.
+    return QPixmap::fromImage(roh.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+} // namespace
+
+QPixmap Bild(const QString &name, qreal pixelVerhaeltnis)
+{
+    QPixmap bild = gespeichertesBild(name, BildStufe(pixelVerhaeltnis) > 1.0 ? 2 : 1);
     bild.setDevicePixelRatio(BildStufe(pixelVerhaeltnis));
+    return bild;
+}
+
+QPixmap Bild(const QString &name, qreal pixelVerhaeltnis, qreal massstab)
+{
+    if (massstab == 1.0)
+        return Bild(name, pixelVerhaeltnis);
+    const QPixmap eins = gespeichertesBild(name, 1);
+    if (eins.isNull())
+        return eins;
+    // Scaled down from the smallest rendering at least as large, so that no
+    // pixel is made up; beyond four times, up from the largest.
+    const qreal pixel = pixelVerhaeltnis * massstab;
+    const int stufe = pixel <= 1.0 ? 1 : pixel <= 2.0 ? 2 : 4;
+    const QSize ziel(std::max(1, qRound(eins.width() * pixel)), std::max(1, qRound(eins.height() * pixel)));
+    QPixmap bild = gespeichertesBild(name, stufe).scaled(ziel, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    bild.setDevicePixelRatio(pixelVerhaeltnis);
     return bild;
 }
 

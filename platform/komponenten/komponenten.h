@@ -78,6 +78,13 @@ public:
      */
     void setGlyph(const QString &bildName);
     const QPixmap &Glyph() const { return m_bild; }
+    /**
+     * Draws the button @p massstab times as large as laid out: margin, spacing
+     * and a named picture, made anew at that size. The font and the geometry
+     * are the caller's. 1 by default.
+     */
+    void setMassstab(qreal massstab);
+    qreal Massstab() const { return m_massstab; }
     const QPixmap &GlyphDisabled() const { return m_grau; }
 
 protected:
@@ -89,6 +96,9 @@ private:
     QPixmap m_bild;
     QPixmap m_grau;
     QString m_bildName;
+    /** The pixel ratio m_bild was made for. */
+    qreal m_bildFuer = 0;
+    qreal m_massstab = 1.0;
     int m_margin = -1;
     int m_spacing = 4;
 };
@@ -165,6 +175,13 @@ void SchriftenEinrichten();
  * reading an image file makes Qt look through every image plug-in it has.
  */
 QPixmap Bild(const QString &name, qreal pixelVerhaeltnis = 1.0);
+
+/**
+ * The picture @p massstab times its size, made at that size for a screen of
+ * @p pixelVerhaeltnis from the stored rendering just larger; @p massstab 1
+ * gives Bild(name, pixelVerhaeltnis).
+ */
+QPixmap Bild(const QString &name, qreal pixelVerhaeltnis, qreal massstab);
 
 /** The pixel ratio of the picture Bild() gives for a screen's pixel ratio. */
 qreal BildStufe(qreal pixelVerhaeltnis);
