@@ -30,6 +30,13 @@ qreal Projektoransicht::massstabFuer(QSize layout, QSize fenster)
 void Projektoransicht::umschalten()
 {
     if (!m_aktiv) {
+        // The fonts as they are now, to go back to exactly them.
+        for (Teil &teil : m_teile) {
+            if (teil.widget) {
+                teil.schrift = teil.widget->font();
+                teil.eigeneSchrift = teil.widget->testAttribute(Qt::WA_SetFont);
+            }
+        }
         m_fensterVorher = m_form->geometry();
         m_zustandVorher = m_form->windowState();
         m_aktiv = true;

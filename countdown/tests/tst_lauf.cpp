@@ -239,6 +239,10 @@ private slots:
     void sitzungsAnfrageEntsperrtNichts();
     void sitzungsendeOhnePasswort_data();
     void sitzungsendeOhnePasswort();
+    void projektoransicht_data();
+    void projektoransicht();
+    void projektoransichtImLauf();
+    void f11ImLaufWartetAufHalt();
 
 private:
     TmainForm *m_form = nullptr;
@@ -1023,6 +1027,103 @@ void TstLauf::sitzungsendeOhnePasswort()
     QVERIFY(!m_passwort->isVisible());
     if (wann == QLatin1String("run"))
         QCOMPARE(aufzeichner.pausen(), 2 + 1); // the run ended first
+}
+
+void TstLauf::projektoransicht_data()
+{
+    // Scaled by the largest factor with which the 782 x 507 form fits the
+    // screen, centred; each edge rounded on its own.
+    layoutSpalten();
+    const QSize bildschirm = QGuiApplication::primaryScreen()->geometry().size();
+    if (bildschirm == QSize(800, 800)) {
+        // 1.0230, 141 px above and below.
+        QTest::newRow("Edit1") << "Edit1" << QRect(8, 157, 648, 382) << 335;
+        QTest::newRow("Shape3") << "Shape3" << QRect(663, 419, 124, 124) << 11;
+        QTest::newRow("BitBtn2") << "BitBtn2" << QRect(630, 550, 157, 99) << 25;
+        QTest::newRow("Label1") << "Label1" << QRect(16, 632, 219, 16) << 13;
+    } else if (bildschirm == QSize(1920, 1080)) {
+        // 2.1302, 127 px left and right.
+        QTest::newRow("Edit1") << "Edit1" << QRect(144, 34, 1348, 795) << 697;
+        QTest::newRow("Shape1") << "Shape1" << QRect(1507, 34, 258, 258) << 23;
+        QTest::newRow("Shape3") << "Shape3" << QRect(1507, 579, 258, 258) << 23;
+        QTest::newRow("BitBtn2") << "BitBtn2" << QRect(1439, 852, 326, 207) << 51;
+        QTest::newRow("BitBtn1") << "BitBtn1" << QRect(144, 920, 377, 53) << 23;
+        QTest::newRow("Edit2") << "Edit2" << QRect(894, 835, 530, 60) << 34;
+        QTest::newRow("Label1") << "Label1" << QRect(161, 1022, 456, 35) << 28;
+    } else {
+        QTest::newRow("no expectation for this screen") << QString() << QRect() << 0;
+    }
+}
+
+void TstLauf::projektoransicht()
+{
+    QFETCH(QString, name);
+    if (name.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("no expectation for a screen of %1x%2")
+                             .arg(m_form->screen()->geometry().width())
+                             .arg(m_form->screen()->geometry().height())));
+    // The warning field stays hidden: a line edit whose text does not fit
+    // keeps where it scrolled it from paint to paint, and comes back from the
+    // wide field a pixel off.
+    m_form->Edit1->setText(QStringLiteral("0:42"));
+    const QRect fensterVorher = m_form->geometry();
+    const QImage vorher = m_form->grab().toImage();
+
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
+    QVERIFY(m_form->Projektor()->aktiv());
+    QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+    layoutPruefen(*m_form);
+    // The pictures are made at the scaled size: Start's runner is 20 px as laid out.
+    const QPixmap &laeufer = m_form->BitBtn2->Glyph();
+    QCOMPARE(qRound(laeufer.width() / laeufer.devicePixelRatio()), qRound(20 * m_form->Projektor()->massstab()));
+    QCOMPARE(laeufer.devicePixelRatio(), m_form->devicePixelRatioF());
+
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
+    QVERIFY(!m_form->Projektor()->aktiv());
+    QCOMPARE(m_form->geometry(), fensterVorher);
+    QCOMPARE(m_form->grab().toImage(), vorher);
+}
+
+void TstLauf::projektoransichtImLauf()
+{
+    // The same run as "work threshold = duration", in the projector view.
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.VorbSignalAb = 1;
+    Einstellungen.ArbeitSekunden = 3;
+    Einstellungen.ArbeitSignalAb = 3;
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
+    QVERIFY(m_form->Projektor()->aktiv());
+    const Lauf lauf = laufen(*m_form);
+    QCOMPARE(lauf.schritte,
+             QStringList({"[0:01] y -y- W1 800", "[Los] g -y- W2 800", "[0:02] g --g W1 800", "[0:01] g --g W1 800"}));
+    QCOMPARE(lauf.nachHalt, QStringLiteral("[Halt] r --g W3"));
+    QCOMPARE(lauf.nachReset, QStringLiteral("[Halt] r r--"));
+
+    // The lights stay round: the corners of their squares show the window.
+    const QImage bild = m_form->screen()->grabWindow(m_form->winId()).toImage();
+    const QRect licht = m_form->Shape1->geometry();
+    QCOMPARE(farbBuchstabe(bild.pixel(licht.center())), 'r');
+    for (const QPoint ecke : {licht.topLeft(), licht.topRight(), licht.bottomLeft(), licht.bottomRight()})
+        QCOMPARE(bild.pixel(ecke), m_form->palette().color(QPalette::Window).rgb());
+}
+
+void TstLauf::f11ImLaufWartetAufHalt()
+{
+    Aufzeichner aufzeichner = kurzerLauf(2);
+    QStringList gesehen;
+    aufzeichner.beiPause = [&](DWORD) {
+        if (gesehen.isEmpty()) {
+            QWindow *fenster = m_form->windowHandle();
+            QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier));
+            QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier));
+        }
+        gesehen << (m_form->Projektor()->aktiv() ? QStringLiteral("voll") : QStringLiteral("normal"));
+    };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(gesehen, QStringList({"normal", "normal", "normal"}));
+    QVERIFY(m_form->Projektor()->aktiv());
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
 }
 
 QTEST_MAIN(TstLauf)
