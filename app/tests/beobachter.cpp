@@ -7,10 +7,11 @@
 // miss one on a busy machine; one image request to the X server per look is
 // cheap enough to see every state many times over.
 //
-// usage: beobachter [--anzeige] WINDOW-ID[+X+Y] SECONDS FOLDER STATE...
+// usage: beobachter [--anzeige] [--massstab F] WINDOW-ID[+X+Y] SECONDS FOLDER STATE...
 //
 // +X+Y: the form does not fill the window but starts there in it (a Wayland
-// compositor's output window, say). --anzeige: every change of the display's
+// compositor's output window, say). --massstab: the form is drawn F times as
+// large as laid out (the projector view), from +X+Y. --anzeige: every change of the display's
 // pixels counts, not only of its colour, and each line ends with a hash of
 // them and the time of the look on the monotonic clock (seconds, as Qt's
 // "%{time boot}" prints it), so that it can be put beside the program's log.
@@ -25,6 +26,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +37,24 @@
 
 namespace {
 
-// Where the program's form puts the display and the lights, in client pixels.
-constexpr int kAnzeigeX = 8, kAnzeigeY = 16, kAnzeigeB = 633, kAnzeigeH = 373;
-constexpr int kLichtX = 708;
-constexpr int kLichtY[] = {76, 204, 332};
+// Where the program's form puts the display and the lights, in client pixels,
+// as laid out; scaled by --massstab.
+int kAnzeigeX = 8, kAnzeigeY = 16, kAnzeigeB = 633, kAnzeigeH = 373;
+int kLichtX = 708;
+int kLichtY[] = {76, 204, 332};
+
+/** Scales the places above by @p f as the program scales its controls: each edge on its own. */
+void skalieren(double f)
+{
+    const auto s = [f](int wert) { return static_cast<int>(std::lround(wert * f)); };
+    kAnzeigeB = s(kAnzeigeX + kAnzeigeB) - s(kAnzeigeX);
+    kAnzeigeH = s(kAnzeigeY + kAnzeigeH) - s(kAnzeigeY);
+    kAnzeigeX = s(kAnzeigeX);
+    kAnzeigeY = s(kAnzeigeY);
+    kLichtX = s(kLichtX);
+    for (int &y : kLichtY)
+        y = s(y);
+}
 // Fewer pure pixels than this is an empty display: the border and the cursor.
 constexpr int kSchriftMindestens = 300;
 
@@ -132,13 +148,23 @@ void ppmSchreiben(const std::string &pfad, const Bild &bild)
 
 int main(int argc, char **argv)
 {
-    const bool anzeigeZaehlt = argc > 1 && std::string(argv[1]) == "--anzeige";
-    if (anzeigeZaehlt) {
-        --argc;
-        ++argv;
+    bool anzeigeZaehlt = false;
+    for (;;) {
+        if (argc > 1 && std::string(argv[1]) == "--anzeige") {
+            anzeigeZaehlt = true;
+            --argc;
+            ++argv;
+        } else if (argc > 2 && std::string(argv[1]) == "--massstab") {
+            skalieren(std::strtod(argv[2], nullptr));
+            argc -= 2;
+            argv += 2;
+        } else {
+            break;
+        }
     }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s [--anzeige] WINDOW-ID[+X+Y] SECONDS FOLDER STATE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--anzeige] [--massstab F] WINDOW-ID[+X+Y] SECONDS FOLDER STATE...\n",
+                     argv[0]);
         return 2;
     }
     char *rest = nullptr;

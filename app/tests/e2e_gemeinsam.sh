@@ -157,7 +157,8 @@ lauf_bis_halt=("_ r--" "y -y-" "g -y-" "g --g" "y -yg" "r r--")
 # Options for the watcher of lauf_beginnen (--anzeige).
 beobachter_optionen=()
 
-# Clicks Start with the watcher $beobachter already looking: $1 names its
+# Clicks Start (at START_X, START_Y when the form is not where X and Y put it)
+# with the watcher $beobachter already looking: $1 names its
 # record in $ausgabe (NAME.txt, NAME.log, the pictures in NAME/), the rest are
 # the states the run must show in this order. Sets beobachter_pid; the
 # verdict comes with lauf_abwarten.
@@ -171,7 +172,7 @@ lauf_beginnen() {
         kill -0 "$beobachter_pid" 2> /dev/null || fehler "$name: the watcher ended: $(cat "$ausgabe/$name.log")"
         sleep 0.05
     done
-    xdotool mousemove $((X + 692)) $((Y + 448)) click 1
+    xdotool mousemove "${START_X:-$((X + 692))}" "${START_Y:-$((Y + 448))}" click 1
 }
 
 # Waits for the watcher of lauf_beginnen: fails unless the run showed its

@@ -1,0 +1,144 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The projector view of the real program on Xvfb, with or without a window
+# manager: F11 makes the window cover the screen with the form scaled by the
+# largest factor that fits (lights still round, digits as much larger); a run
+# in it shows the same colours and lights in the same order as in the ordinary
+# window; F11 again gives back the ordinary window, pixel for pixel as before.
+#
+# usage: e2e_projektor.sh PROGRAM OUTPUT-FOLDER WATCHER [openbox]
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+ausgabe=$2
+beobachter=$(readlink -f "$3")
+verwalter=${4:-}
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+app_pid=
+
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+
+brauche xdotool xwininfo import convert compare
+[ -z "$verwalter" ] || brauche openbox xprop
+xvfb_starten "$ausgabe/xvfb.log"
+read -r SB SH < <(xdpyinfo | awk '/dimensions:/ { split($2, m, "x"); print m[1], m[2] }')
+if [ -n "$verwalter" ]; then
+    openbox --sm-disable > "$ausgabe/openbox.log" 2>&1 &
+    beim_ende "kill $! 2>/dev/null"
+    ende=$((SECONDS + 30))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; do
+        [ $SECONDS -ge $ende ] && fehler "openbox did not start"
+        sleep 0.1
+    done
+fi
+
+cd "$arbeit"
+# Preparation 2 s, work 4 s with its signal from 2, the display emptied 2 s
+# after "Halt", minutes and seconds, silent.
+einstellungen_schreiben Einstell.DAT vorb=2 vorb_signal=1 arbeit=4 arbeit_signal=2 faktor=1 anzeige=1 ton=0
+"$programm" > "$ausgabe/stoppfink.log" 2>&1 &
+app_pid=$!
+hauptfenster_finden "$beobachter"
+FENSTER=$HAUPT
+
+# The geometry of the window's client area: "X Y WIDTH HEIGHT".
+geometrie() {
+    xwininfo -id "$FENSTER" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width/ { b = $NF } /^ *Height/ { h = $NF } END { print x, y, b, h }'
+}
+# Waits up to 10 s for the client area to become $1.
+geometrie_abwarten() {
+    local ende=$((SECONDS + 10))
+    until [ "$(geometrie)" = "$1" ]; do
+        [ $SECONDS -ge $ende ] && return 1
+        sleep 0.1
+    done
+}
+# The watcher's states in the order seen that lasted 300 ms or more: a step
+# lasts 800 ms at the shortest, while a light and the display repainted one
+# after the other are caught in between for a few ms.
+zustaende() {
+    awk '{ zeit[NR] = $1; $1 = ""; sub(/^ /, ""); zustand[NR] = $0 }
+        END { for (i = 1; i <= NR; i++) if (i == NR || zeit[i + 1] - zeit[i] >= 300) print zustand[i] }' "$1" | uniq
+}
+# Width and height of the pixels of colour $2 in the picture $1.
+ausmass() { convert "$1" -fill black +opaque "$2" -trim -format '%w %h\n' info: 2> /dev/null; }
+
+# 1: a run in the ordinary window, as the reference.
+lauf_beginnen normal "${lauf_bis_halt[@]}"
+lauf_abwarten normal
+leerlauf_abwarten "$beobachter" 30 || fehler "the display was not emptied after the run"
+# The pointer off the window, which shows where it hovers.
+xdotool mousemove 2 2
+xdotool windowfocus --sync "$FENSTER"
+sleep 0.5
+normal=$(geometrie)
+import -window "$FENSTER" "$ausgabe/vorher.png"
+
+# 2: F11, and the window covers the screen.
+xdotool key F11
+geometrie_abwarten "0 0 $SB $SH" || fehler "after F11 the window is $(geometrie), not the screen's 0 0 $SB $SH"
+echo "ok   F11: the window covers the ${SB}x${SH} screen"
+# The form, 782 x 507 as laid out, scaled by the largest factor that fits and centred.
+read -r F OX OY < <(awk -v b="$SB" -v h="$SH" 'BEGIN {
+    f = b / 782 < h / 507 ? b / 782 : h / 507
+    printf "%.6f %d %d\n", f, int((b - 782 * f) / 2 + 0.5), int((h - 507 * f) / 2 + 0.5) }')
+HAUPT="$FENSTER+$OX+$OY"
+beobachter_optionen=(--massstab "$F")
+# Waits up to $1 s for the idle state in the projector view.
+leer_voll() {
+    "$beobachter" --massstab "$F" "$HAUPT" "$1" "$arbeit" "_ r--" > /dev/null || return 1
+    rm -f "$arbeit"/*.ppm
+}
+leer_voll 30 || fehler "the projector view never showed the idle state"
+import -window "$FENSTER" "$ausgabe/voll.png"
+# The top light: a circle 120 px across as laid out with a 2 px outline
+# inside, so 116 px of pure red, scaled.
+read -r rb rh < <(ausmass "$ausgabe/voll.png" '#FF0000')
+rund=$(convert "$ausgabe/voll.png" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -trim \
+    -format '%[fx:mean]' info:)
+awk -v b="$rb" -v h="$rh" -v f="$F" -v rund="$rund" 'BEGIN {
+    soll = 116 * f
+    exit !(b >= soll - 3 && b <= soll + 3 && h >= soll - 3 && h <= soll + 3 && rund > 0.75 && rund < 0.82) }' ||
+    fehler "the top light is ${rb}x${rh} px, filling $rund of its square; wanted a circle about $(awk -v f="$F" 'BEGIN { printf "%.0f", 116 * f }') px across"
+echo "ok   the lights are scaled by $F and round (${rb}x${rh} px, $rund of the square)"
+
+# 3: the same run in the projector view.
+read -r START_X START_Y < <(awk -v f="$F" -v x="$OX" -v y="$OY" 'BEGIN { printf "%d %d\n", x + 692 * f, y + 448 * f }')
+lauf_beginnen voll "${lauf_bis_halt[@]}"
+lauf_abwarten voll
+unset START_X START_Y
+zustaende "$ausgabe/normal.txt" > "$ausgabe/normal.zustaende"
+zustaende "$ausgabe/voll.txt" > "$ausgabe/voll.zustaende"
+cmp -s "$ausgabe/normal.zustaende" "$ausgabe/voll.zustaende" ||
+    fehler "the runs differ: ordinary $(tr '\n' ',' < "$ausgabe/normal.zustaende"), projector $(tr '\n' ',' < "$ausgabe/voll.zustaende")"
+echo "ok   the run in the projector view showed the ordinary run's $(wc -l < "$ausgabe/voll.zustaende") states in order"
+# The first count, yellow "0:02", as much larger as the form.
+bild_normal=$(find "$ausgabe/normal" -name '*-y_-y-.ppm' | sort | head -n 1)
+bild_voll=$(find "$ausgabe/voll" -name '*-y_-y-.ppm' | sort | head -n 1)
+[ -n "$bild_normal" ] && [ -n "$bild_voll" ] || fehler "no picture of the first count"
+read -r _ hn < <(ausmass "$bild_normal" '#FFFF00')
+read -r _ hv < <(ausmass "$bild_voll" '#FFFF00')
+awk -v n="$hn" -v v="$hv" -v f="$F" 'BEGIN { exit !(n > 100 && v >= n * f * 0.97 && v <= n * f * 1.03) }' ||
+    fehler "the digits are $hv px high in the projector view, $hn px in the window: not $F times"
+echo "ok   the digits are $hv px high in the projector view, $hn px in the window"
+
+# 4: F11 back: the ordinary window as it was.
+leer_voll 30 || fehler "the display was not emptied after the second run"
+HAUPT=$FENSTER
+xdotool windowfocus --sync "$FENSTER"
+xdotool key F11
+geometrie_abwarten "$normal" || fehler "after F11 again the window is $(geometrie), not $normal"
+xdotool mousemove 2 2
+xdotool windowfocus --sync "$FENSTER"
+sleep 0.5
+import -window "$FENSTER" "$ausgabe/nachher.png"
+anders=$(compare -metric AE "$ausgabe/vorher.png" "$ausgabe/nachher.png" "$ausgabe/unterschied.png" 2>&1) || true
+[ "$anders" = 0 ] || fehler "the ordinary window differs in $anders pixels from before (unterschied.png)"
+echo "ok   F11 again: the ordinary window at $normal, pixel for pixel as before"
