@@ -5,7 +5,9 @@
 // and the real sound calls. The pauses are taken out (recorded, not slept), so
 // the time between two pauses is exactly the step's own cost.
 //
-// usage: bench_schritt [RUNS]     (run under Xvfb or a desktop for real painting)
+// usage: bench_schritt [RUNS] [voll]     (under Xvfb or a desktop for real painting)
+//
+// voll: in the projector view, the window covering the screen.
 
 #include "bench/ohnepausen.h"
 #include "countdown/hauptfenster.h"
@@ -52,12 +54,17 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     platform::SchriftenEinrichten();
     const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const bool voll = argc > 2 && QByteArray(argv[2]) == "voll";
 
     StandardWerte();
     TmainForm form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
+    if (voll) {
+        form.Projektor()->umschalten();
+        QTest::qWait(500);
+    }
 
     Messung messung;
     platform::setzeDienste(&messung);
@@ -68,8 +75,9 @@ int main(int argc, char **argv)
     }
     platform::setzeDienste(nullptr);
 
-    std::printf("platform %s, %d runs, %zu steps: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                qPrintable(QGuiApplication::platformName()), laeufe, messung.schritte.size(),
+    std::printf("platform %s, %s %dx%d, %d runs, %zu steps: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                qPrintable(QGuiApplication::platformName()), voll ? "projector view" : "window",
+                form.width(), form.height(), laeufe, messung.schritte.size(),
                 quantil(messung.schritte, 0.5), quantil(messung.schritte, 0.99),
                 quantil(messung.schritte, 1.0));
     return 0;

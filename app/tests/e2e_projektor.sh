@@ -60,12 +60,12 @@ geometrie_abwarten() {
         sleep 0.1
     done
 }
-# The watcher's states in the order seen that lasted 300 ms or more: a step
-# lasts 800 ms at the shortest, while a light and the display repainted one
-# after the other are caught in between for a few ms.
+# The watcher's states from the run's first, in the order seen, that lasted
+# 300 ms or more: a step lasts 800 ms at the shortest, while a light and the
+# display repainted one after the other are caught in between for a few ms.
 zustaende() {
     awk '{ zeit[NR] = $1; $1 = ""; sub(/^ /, ""); zustand[NR] = $0 }
-        END { for (i = 1; i <= NR; i++) if (i == NR || zeit[i + 1] - zeit[i] >= 300) print zustand[i] }' "$1" | uniq
+        END { for (i = 2; i <= NR; i++) if (i == NR || zeit[i + 1] - zeit[i] >= 300) print zustand[i] }' "$1" | uniq
 }
 # Width and height of the pixels of colour $2 in the picture $1.
 ausmass() { convert "$1" -fill black +opaque "$2" -trim -format '%w %h\n' info: 2> /dev/null; }
