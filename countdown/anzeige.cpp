@@ -5,12 +5,23 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace {
 // The space QLineEdit leaves between its frame and the text.
 constexpr int kRand = 2;
+// How far in from the edge the style draws the frame, its rounded corners and
+// its focus ring; inside it a text field is its base colour.
+constexpr int kRahmen = 5;
 } // namespace
 
-TAnzeige::TAnzeige(QWidget *parent) : QLineEdit(parent) {}
+TAnzeige::TAnzeige(QWidget *parent) : QLineEdit(parent)
+{
+    // Every pixel is painted here, so the window need not paint its
+    // background underneath first: on a projector that is a million pixels a
+    // count.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TAnzeige::changeEvent(QEvent *event)
 {
@@ -58,26 +69,90 @@ void TAnzeige::paintEvent(QPaintEvent *)
     QPainter maler(this);
     QStyleOptionFrame rahmen;
     initStyleOption(&rahmen);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &rahmen, &maler, this);
+    // The frame as the style draws it, on the window's background, in a ring
+    // along the edge; inside, only the base colour, filled without the
+    // antialiased shape the style fills it with.
+    const QRect innen = rect().adjusted(kRahmen, kRahmen, -kRahmen, -kRahmen);
+    if (innen.isEmpty()) {
+        maler.fillRect(rect(), parentWidget() ? parentWidget()->palette().brush(parentWidget()->backgroundRole())
+                                              : palette().brush(QPalette::Window));
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &rahmen, &maler, this);
+    } else {
+        const QRegion ring = QRegion(rect()) - QRegion(innen);
+        maler.setClipRegion(ring);
+        if (QWidget *eltern = parentWidget()) {
+            maler.setBrushOrigin(-pos());
+            maler.fillRect(rect(), eltern->palette().brush(eltern->backgroundRole()));
+            maler.setBrushOrigin(0, 0);
+        }
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &rahmen, &maler, this);
+        maler.setClipping(false);
+        maler.fillRect(innen, rahmen.palette.brush(QPalette::Base));
+    }
 
     const QString zeilen = text();
     if (zeilen.isEmpty())
         return;
-    const QRect inhalt =
-        style()->subElementRect(QStyle::SE_LineEditContents, &rahmen, this).marginsRemoved(textMargins());
+    maler.setClipRect(textRahmen(rahmen));
+    const QRgb farbe = textFarbe();
+    const auto orte = glyphenOrte(zeilen);
+    for (qsizetype i = 0; i < orte.size(); ++i)
+        maler.drawPixmap(orte[i].second.topLeft(), glyphe(orte[i].first, farbe).bild);
+}
+
+QRgb TAnzeige::textFarbe() const
+{
+    return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
+}
+
+QRect TAnzeige::textRahmen(const QStyleOptionFrame &rahmen) const
+{
+    return style()->subElementRect(QStyle::SE_LineEditContents, &rahmen, this).marginsRemoved(textMargins());
+}
+
+QList<std::pair<QChar, QRectF>> TAnzeige::glyphenOrte(const QString &zeilen)
+{
+    QStyleOptionFrame rahmen;
+    initStyleOption(&rahmen);
+    const QRect inhalt = textRahmen(rahmen);
     const QFontMetricsF metrik(font());
     const qreal grundlinie = inhalt.top() + (inhalt.height() - metrik.height()) / 2 + metrik.ascent();
-    const QRgb farbe = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
-    maler.setClipRect(inhalt);
+    const QRgb farbe = textFarbe();
     // Glyphs are placed on whole pixels of the device, as the text engine
     // places them; on a screen of ratio 2 that is half a pixel of the window.
     const qreal dpr = devicePixelRatioF();
     const auto aufGeraetepixel = [dpr](qreal wert) { return qRound(wert * dpr) / dpr; };
+    QList<std::pair<QChar, QRectF>> orte;
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         // Positions from the whole text, so that kerning is kept.
         const qreal x = inhalt.left() + kRand + metrik.horizontalAdvance(zeilen.left(i));
         const Glyphe &g = glyphe(zeilen.at(i), farbe);
-        maler.drawPixmap(QPointF(aufGeraetepixel(x) + g.versatz.x(), aufGeraetepixel(grundlinie) + g.versatz.y()),
-                         g.bild);
+        const QPointF ecke(aufGeraetepixel(x) + g.versatz.x(), aufGeraetepixel(grundlinie) + g.versatz.y());
+        orte.append({zeilen.at(i), QRectF(ecke, g.bild.deviceIndependentSize())});
     }
+    return orte;
+}
+
+void TAnzeige::zeigen(const QString &text)
+{
+    // Where a glyph stays as it is, in the same place, nothing is painted.
+    const auto vorher = glyphenOrte(this->text());
+    const auto nachher = glyphenOrte(text);
+    QRegion anders;
+    for (qsizetype i = 0; i < std::max(vorher.size(), nachher.size()); ++i) {
+        if (i < vorher.size() && i < nachher.size() && vorher[i] == nachher[i])
+            continue;
+        if (i < vorher.size())
+            anders += vorher[i].second.toAlignedRect();
+        if (i < nachher.size())
+            anders += nachher[i].second.toAlignedRect();
+    }
+    // A line edit repaints all of itself for a new text; what it marks here is
+    // left out, the part that changes is painted below. Whatever else is
+    // pending (a new colour, say) is painted with it.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    setCursorPosition(0);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    repaint(anders);
 }

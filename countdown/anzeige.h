@@ -3,7 +3,12 @@
 
 #include <QHash>
 #include <QLineEdit>
+#include <QList>
 #include <QPixmap>
+
+#include <utility>
+
+class QStyleOptionFrame;
 
 /**
  * The countdown display: a read-only line edit whose text is painted from a
@@ -17,6 +22,14 @@ class TAnzeige : public QLineEdit
 public:
     explicit TAnzeige(QWidget *parent = nullptr);
 
+    /**
+     * Shows @p text with the cursor at its start and paints it now, only
+     * where its glyphs differ from those shown: a count changes one or two
+     * digits of four, and on a projector the whole display is a million
+     * pixels to paint and to send to the screen.
+     */
+    void zeigen(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -28,6 +41,10 @@ private:
         QPoint versatz; ///< from the pen position on the baseline to the picture's corner
     };
     const Glyphe &glyphe(QChar zeichen, QRgb farbe);
+    /** Where the text's glyphs stand, one rectangle each, in the current font and colour. */
+    QList<std::pair<QChar, QRectF>> glyphenOrte(const QString &text);
+    QRgb textFarbe() const;
+    QRect textRahmen(const QStyleOptionFrame &rahmen) const;
 
     QHash<char16_t, Glyphe> m_glyphen;
     QRgb m_farbe = 0;

@@ -357,9 +357,7 @@ void TmainForm::DisplayZeigen(const QString &text)
         farben.setColor(QPalette::Text, farbe);
         Edit1->setPalette(farben);
     }
-    Edit1->setText(text);
-    Edit1->setCursorPosition(0);
-    Edit1->repaint();
+    Edit1->zeigen(text);
     qCDebug(lcAnzeige).noquote() << "gezeigt" << text;
 }
 

@@ -5,6 +5,7 @@
 // the display's text and colour, the three lights; plus the sounds since the
 // previous pause and the pause itself.
 
+#include "countdown/anzeige.h"
 #include "countdown/hauptfenster.h"
 #include "lock/passwort.h"
 #include "lock/passwortdatei.h"
@@ -14,6 +15,7 @@
 #include "settings/EinstellDialog.h"
 #include "settings/einstelldaten.h"
 
+#include <QPaintEvent>
 #include <QPointingDevice>
 #include <QRegularExpression>
 #include <QScreen>
@@ -207,6 +209,10 @@ private slots:
     void lauf();
     void anzeigeWieEinTextfeld_data();
     void anzeigeWieEinTextfeld();
+    void anzeigeRahmenWieEinTextfeld_data();
+    void anzeigeRahmenWieEinTextfeld();
+    void anzeigeMaltNurWasSichAendert_data();
+    void anzeigeMaltNurWasSichAendert();
     void folgtDemPixelverhaeltnis();
     void layout_data();
     void layout();
@@ -461,6 +467,108 @@ void TstLauf::anzeigeWieEinTextfeld()
     QFETCH(QString, text);
     QFETCH(uint, farbe);
     wieEinTextfeld(*m_form, text, farbe);
+}
+
+void TstLauf::anzeigeRahmenWieEinTextfeld_data()
+{
+    QTest::addColumn<bool>("fokus");
+    QTest::addColumn<bool>("voll");
+    QTest::newRow("window") << false << false;
+    QTest::newRow("window, focused") << true << false;
+    QTest::newRow("projector view, focused") << true << true;
+}
+
+void TstLauf::anzeigeRahmenWieEinTextfeld()
+{
+    // The display paints its frame and background itself, the window's
+    // background under its corners included: on screen, pixel for pixel what
+    // an empty text field in its place shows.
+    QFETCH(bool, fokus);
+    QFETCH(bool, voll);
+    if (voll)
+        m_form->Projektor()->umschalten();
+    QLineEdit vergleich(m_form);
+    vergleich.setGeometry(m_form->Edit1->geometry());
+    vergleich.setReadOnly(true);
+    vergleich.setPalette(m_form->Edit1->palette());
+    vergleich.hide();
+    const auto aufDemSchirm = [this, fokus](QWidget *feld) {
+        if (fokus)
+            feld->setFocus();
+        m_form->repaint();
+        const qreal dpr = m_form->devicePixelRatioF();
+        const QRect ort = feld->geometry();
+        return m_form->screen()
+            ->grabWindow(m_form->winId())
+            .toImage()
+            .copy(QRect(ort.topLeft() * dpr, ort.size() * dpr))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage ist = aufDemSchirm(m_form->Edit1);
+    m_form->Edit1->hide();
+    vergleich.show();
+    QCOMPARE(ist, aufDemSchirm(&vergleich));
+}
+
+void TstLauf::anzeigeMaltNurWasSichAendert_data()
+{
+    QTest::addColumn<QStringList>("texte");
+    QTest::addColumn<bool>("voll");
+    // Each text after the first is shown on top of the one before.
+    const QStringList minuten{"0:10", "0:09", "0:08", "0:01", "Los", "0:59", "0:10", "0:01", "Halt", "0:02"};
+    const QStringList sekunden{"    10", "     9", "     1", "Los", "   100", "    99", "     1", "Halt"};
+    QTest::newRow("minutes and seconds") << minuten << false;
+    QTest::newRow("seconds") << sekunden << false;
+    QTest::newRow("plain numbers") << QStringList{"10", "9", "1000", "999", "Halt", "1"} << false;
+    QTest::newRow("minutes and seconds, projector view") << minuten << true;
+}
+
+void TstLauf::anzeigeMaltNurWasSichAendert()
+{
+    // A count paints only the glyphs that change; what the screen shows then
+    // is what a full repaint of the display shows.
+    QFETCH(QStringList, texte);
+    QFETCH(bool, voll);
+    if (voll)
+        m_form->Projektor()->umschalten();
+    TAnzeige *anzeige = m_form->Edit1;
+    const auto bild = [this, anzeige] {
+        const qreal dpr = m_form->devicePixelRatioF();
+        const QRect ort = anzeige->geometry();
+        return m_form->screen()
+            ->grabWindow(m_form->winId())
+            .toImage()
+            .copy(QRect(ort.topLeft() * dpr, ort.size() * dpr))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    struct Flaeche : QObject
+    {
+        qint64 pixel = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                    pixel += qint64(r.width()) * r.height();
+            return false;
+        }
+    } flaeche;
+    anzeige->zeigen(texte.first());
+    anzeige->installEventFilter(&flaeche);
+    QString vorher = texte.first();
+    for (const QString &text : texte.mid(1)) {
+        flaeche.pixel = 0;
+        anzeige->zeigen(text);
+        const qint64 gemalt = flaeche.pixel;
+        const QImage gezeigt = bild();
+        QCOMPARE(anzeige->text(), text);
+        anzeige->repaint();
+        QVERIFY2(gezeigt == bild(), qPrintable(text));
+        QVERIFY2(gemalt > 0, qPrintable(text));
+        // "0:" that stays where it is is not painted again.
+        if (vorher.startsWith(QLatin1String("0:")) && text.startsWith(QLatin1String("0:")))
+            QVERIFY2(gemalt < qint64(anzeige->width()) * anzeige->height() / 2, qPrintable(text));
+        vorher = text;
+    }
 }
 
 void TstLauf::folgtDemPixelverhaeltnis()
