@@ -81,7 +81,8 @@ f11() {
     xdotool key F11
     local ende=$((SECONDS + 10))
     until tail -n +$((zeilen + 1)) "$protokoll" | grep -q 'wl_keyboard@[0-9]*\.key([0-9]*, [0-9]*, 87, 0)'; do
-        [ $SECONDS -ge $ende ] && fehler "F11 never reached the program"
+        [ $SECONDS -ge $ende ] && fehler "F11 never reached the program; its keyboard: $(grep 'wl_keyboard@[0-9]*\.' "$protokoll" |
+            tail -n 6 | tr '\n' ' ')"
         sleep 0.1
     done
     ab_f11=$((zeilen + 1))
