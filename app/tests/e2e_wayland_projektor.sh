@@ -157,6 +157,15 @@ xdotool mousemove 5 760
 f11
 nach_f11_abwarten '-> xdg_toplevel@[0-9]*\.unset_fullscreen(' || fehler "F11 again did not leave full screen"
 nach_f11_abwarten 'xdg_toplevel@[0-9]*\.configure(0, 0, ' || fehler "the compositor never let the window go"
+# Until the first frame after that configure the form may show as it was
+# before it, unscaled in the full-screen window: looked for only after it.
+ende=$((SECONDS + 10))
+until tail -n +"$ab_f11" "$protokoll" | awk '/xdg_toplevel@[0-9]+\.configure\(0, 0, / { c = 1 }
+    c && /-> xdg_surface@[0-9]+\.ack_configure\(/ { a = 1 } a && /-> wl_surface@[0-9]+\.commit\(\)/ { f = 1 }
+    END { exit !f }'; do
+    [ $SECONDS -ge $ende ] && fehler "no frame after the compositor let the window go"
+    sleep 0.1
+done
 wayland_form_finden "$app_pid" "$protokoll" || fehler "after F11 again the ordinary form never came back"
 ende=$((SECONDS + 10))
 until [ "$(fenstergroesse)" = "$normal" ]; do
