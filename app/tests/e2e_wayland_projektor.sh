@@ -32,6 +32,10 @@ brauche weston xdotool import convert compare
 xvfb_starten "$ausgabe/xvfb.log"
 weston_starten "$ausgabe/weston.log"
 SB=1024 SH=768
+# The X focus on the output window before the program comes: Weston may take
+# its window's keyboard focus away on a later change of the X focus and not
+# give it back in time, under load.
+xdotool windowfocus --sync "$ausgang"
 
 cd "$arbeit"
 # Preparation 2 s, work 4 s with its signal from 2, the display emptied 2 s
