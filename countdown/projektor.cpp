@@ -5,6 +5,7 @@
 #include "platform/komponenten/komponenten.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
@@ -40,11 +41,14 @@ void Projektoransicht::umschalten()
         m_fensterVorher = m_form->geometry();
         m_zustandVorher = m_form->windowState();
         m_aktiv = true;
-        // Without a window manager nobody sizes a full-screen window: it is
-        // given its screen's area itself, which a window manager would give it.
+        // On X11 without a window manager nobody sizes a full-screen window:
+        // it is given its screen's area itself, which a window manager would
+        // give it. A Wayland compositor sizes it in its configure, and a size
+        // asked for before that would be kept as the size to go back to.
         QScreen *bildschirm = m_form->screen();
         m_form->setWindowState((m_zustandVorher & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
-        if (bildschirm && m_form->geometry() != bildschirm->geometry())
+        if (bildschirm && QGuiApplication::platformName() == QLatin1String("xcb")
+            && m_form->geometry() != bildschirm->geometry())
             m_form->setGeometry(bildschirm->geometry());
         anFensterAnpassen();
         return;

@@ -181,3 +181,53 @@ lauf_abwarten() {
     wait "$beobachter_pid" || fehler "$1: the run did not show its states in order: $(tr '\n' ' ' < "$ausgabe/$1.txt")"
     beobachter_pid=
 }
+
+# Starts Weston with its X11 backend on the X server of xvfb_starten, drawing
+# with pixman into an output window of 1024x768 at 0,0 of the X screen, so
+# that its output can be watched like any X window; its clients find it as
+# WAYLAND_DISPLAY=stoppfink-test. $1: its log file. Sets `ausgang`, the output
+# window.
+weston_starten() {
+    laufzeitordner
+    weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 --socket=stoppfink-test \
+        --width=1024 --height=768 > "$1" 2>&1 &
+    local pid=$!
+    beim_ende "kill $pid 2>/dev/null"
+    ausgang=
+    for _ in $(seq 300); do
+        ausgang=$(xdotool search --classname weston 2> /dev/null | head -n 1) || true
+        [ -n "$ausgang" ] && [ -S "$XDG_RUNTIME_DIR/stoppfink-test" ] && break
+        kill -0 "$pid" 2> /dev/null || fehler "weston ended: $(tail -n 5 "$1")"
+        sleep 0.1
+    done
+    [ -n "$ausgang" ] || fehler "weston's output window never came"
+    # Weston follows the X pointer only after it has entered the output window; it
+    # starts in the middle of the X screen, already inside, so it leaves first.
+    xdotool mousemove 1270 790
+    sleep 0.2
+    xdotool mousemove 20 700
+}
+
+# Waits up to 30 s for the main window, in its ordinary size, to show in
+# Weston's output and sets OX and OY to where the form starts in it: Wayland
+# lets no window choose its place. The form is found by its top light, red
+# while idle, 121 px across with its centre at (708, 76) of the form. $1: the
+# program's process, $2 its log.
+wayland_form_finden() {
+    local rot rb rh rx ry
+    OX= OY=
+    for _ in $(seq 300); do
+        kill -0 "$1" 2> /dev/null || fehler "the program ended: $(tail -n 5 "$2")"
+        import -window "$ausgang" "$arbeit/ausgang.png" 2> /dev/null || true
+        rot=$(convert "$arbeit/ausgang.png" -fill black +opaque '#FF0000' -trim -format '%w %h %X %Y' info: \
+            2> /dev/null) || true
+        read -r rb rh rx ry <<< "${rot:-0 0 0 0}"
+        if [ "$rb" -ge 110 ] && [ "$rb" -le 122 ] && [ "$rh" -ge 110 ] && [ "$rh" -le 122 ]; then
+            OX=$((${rx#+} + rb / 2 - 708))
+            OY=$((${ry#+} + rh / 2 - 76))
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}

@@ -36,24 +36,7 @@ brauche weston xdotool convert
 }
 xvfb_starten "$ausgabe/xvfb.log"
 
-laufzeitordner
-weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 --socket=stoppfink-test \
-    --width=1024 --height=768 > "$ausgabe/weston.log" 2>&1 &
-weston_pid=$!
-beim_ende "kill $weston_pid 2>/dev/null"
-ausgang=
-for _ in $(seq 300); do
-    ausgang=$(xdotool search --classname weston 2> /dev/null | head -n 1) || true
-    [ -n "$ausgang" ] && [ -S "$XDG_RUNTIME_DIR/stoppfink-test" ] && break
-    kill -0 "$weston_pid" 2> /dev/null || fehler "weston ended: $(tail -n 5 "$ausgabe/weston.log")"
-    sleep 0.1
-done
-[ -n "$ausgang" ] || fehler "weston's output window never came"
-# Weston follows the X pointer only after it has entered the output window; it
-# starts in the middle of the X screen, already inside, so it leaves first.
-xdotool mousemove 1270 790
-sleep 0.2
-xdotool mousemove 20 700
+weston_starten "$ausgabe/weston.log"
 
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, the display emptied 10 s
@@ -64,24 +47,8 @@ env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=stoppfink-test WAYLAND_DE
     "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
 
-# Wayland lets no window choose its place: the compositor puts it where it
-# likes. The form is found by its top light, red while idle, 121 px across
-# with its centre at (708, 76) of the form.
-OX= OY=
-for _ in $(seq 300); do
-    kill -0 "$app_pid" 2> /dev/null || fehler "the program ended: $(tail -n 5 "$ausgabe/stoppfink.log")"
-    import -window "$ausgang" "$ausgabe/ausgang.png" 2> /dev/null || true
-    rot=$(convert "$ausgabe/ausgang.png" -fill black +opaque '#FF0000' -trim -format '%w %h %X %Y' info: 2> /dev/null) ||
-        true
-    read -r rb rh rx ry <<< "${rot:-0 0 0 0}"
-    if [ "$rb" -ge 110 ] && [ "$rb" -le 122 ] && [ "$rh" -ge 110 ] && [ "$rh" -le 122 ]; then
-        OX=$((${rx#+} + rb / 2 - 708))
-        OY=$((${ry#+} + rh / 2 - 76))
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$OX" ] || fehler "the window never appeared in the compositor's output"
+wayland_form_finden "$app_pid" "$ausgabe/stoppfink.log" ||
+    fehler "the window never appeared in the compositor's output"
 grep -q 'xdg_wm_base' "$ausgabe/stoppfink.log" || fehler "the program is no Wayland client"
 [ -z "$(DISPLAY=$DISPLAY xdotool search --name Stoppfink 2> /dev/null)" ] || fehler "the program opened an X window"
 echo "ok   a Wayland window, placed by the compositor at $OX,$OY of its output"
