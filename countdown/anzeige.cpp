@@ -15,13 +15,7 @@ constexpr int kRand = 2;
 constexpr int kRahmen = 5;
 } // namespace
 
-TAnzeige::TAnzeige(QWidget *parent) : QLineEdit(parent)
-{
-    // Every pixel is painted here, so the window need not paint its
-    // background underneath first: on a projector that is a million pixels a
-    // count.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TAnzeige::TAnzeige(QWidget *parent) : QLineEdit(parent) {}
 
 void TAnzeige::changeEvent(QEvent *event)
 {
@@ -69,23 +63,14 @@ void TAnzeige::paintEvent(QPaintEvent *)
     QPainter maler(this);
     QStyleOptionFrame rahmen;
     initStyleOption(&rahmen);
-    // The frame as the style draws it, on the window's background, in a ring
-    // along the edge; inside, only the base colour, filled without the
-    // antialiased shape the style fills it with.
+    // The frame as the style draws it in a ring along the edge; inside, only
+    // the base colour, filled without the antialiased shape the style fills
+    // it with: on a projector that shape is a million pixels.
     const QRect innen = rect().adjusted(kRahmen, kRahmen, -kRahmen, -kRahmen);
-    if (innen.isEmpty()) {
-        maler.fillRect(rect(), parentWidget() ? parentWidget()->palette().brush(parentWidget()->backgroundRole())
-                                              : palette().brush(QPalette::Window));
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &rahmen, &maler, this);
-    } else {
-        const QRegion ring = QRegion(rect()) - QRegion(innen);
-        maler.setClipRegion(ring);
-        if (QWidget *eltern = parentWidget()) {
-            maler.setBrushOrigin(-pos());
-            maler.fillRect(rect(), eltern->palette().brush(eltern->backgroundRole()));
-            maler.setBrushOrigin(0, 0);
-        }
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &rahmen, &maler, this);
+    if (!innen.isEmpty())
+        maler.setClipRegion(QRegion(rect()) - QRegion(innen));
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &rahmen, &maler, this);
+    if (!innen.isEmpty()) {
         maler.setClipping(false);
         maler.fillRect(innen, rahmen.palette.brush(QPalette::Base));
     }
