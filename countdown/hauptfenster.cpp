@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "countdown/hauptfenster.h"
+#include "countdown/zugang.h"
 
 #include "settings/EinstellDialog.h"
 #include "lock/passwort.h"
@@ -159,6 +160,8 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
     connect(Timer1, &TTimer::OnTimer, this, abgefangen(this, &TmainForm::Timer1Timer));
     Label1->installEventFilter(this);
+    connect(Label1, &TVerweis::aktiviert, this, [this] { nachDemLauf([this] { Label1Click(); }); });
+    zugangEinrichten(*this);
     new Sitzungsende(this, m_sitzungEndet);
 
     Abfangen([this] { FormCreate(); });
@@ -260,7 +263,7 @@ bool TmainForm::eventFilter(QObject *objekt, QEvent *event)
     if (objekt == Label1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         Label1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-        nachDemLauf([this] { Label1Click(); });
+        Label1->aktivieren();
         return true;
     }
     return QWidget::eventFilter(objekt, event);

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Assistive technology hears a run while it lasts: with a private session bus
-# and the AT-SPI registry, a listener gets each step's text as an event within
-# 200 ms of the program showing it, and its questions to the program are
-# answered throughout the run.
+# and the AT-SPI registry, the program's tree names each element with its role,
+# a listener gets each step's text as an event within 200 ms of the program
+# showing it and each change of a light in the run's order, and its questions
+# to the program are answered throughout the run.
 #
 # usage: e2e_hilfstechnik.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
@@ -80,6 +81,25 @@ for _ in $(seq 300); do
 done
 grep -q ' frage ' "$ausgabe/hoerer.txt" || fehler "the listener never reached the program: $(tail -n 5 "$ausgabe/hoerer.log")"
 
+# The tree as a screen reader finds it at rest: each element with its role and
+# a name to announce, the display and the lights with what they show.
+/usr/bin/python3 "$hoerer" baum > "$ausgabe/baum.txt" 2> "$ausgabe/baum.log" ||
+    fehler "the tree could not be read: $(tail -n 5 "$ausgabe/baum.log")"
+for erwartet in \
+    "1|frame|kreidefalter:  - - - Stoppfink - - -||" \
+    "2|text|Anzeige||SetFocus" \
+    "2|image|Ampel oben: rot||" \
+    "2|image|Ampel Mitte: grau||" \
+    "2|image|Ampel unten: grau||" \
+    "2|push button|Start||Press,SetFocus" \
+    "2|push button|Stoppfink beenden||Press,SetFocus" \
+    "2|push button|Einstellungen||Press,SetFocus" \
+    "2|text|Warnung|Bitte nur eine Taste drücken!|SetFocus" \
+    "2|link|Stoppfink – Anleitung||Press"; do
+    grep -qxF "$erwartet" "$ausgabe/baum.txt" || fehler "not in the tree: \"$erwartet\"; it holds: $(cat "$ausgabe/baum.txt")"
+done
+echo "ok   the tree names every element with its role"
+
 lauf_beginnen lauf "${lauf_bis_halt[@]}"
 lauf_abwarten lauf
 echo "ok   the run showed its states in order"
@@ -87,6 +107,40 @@ sleep 0.5
 
 grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
 [ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
+# What a screen reader heard from the first step on, display and lights in one
+# stream: each step and each change of a light, in the order the run made them.
+# With each step heard within 200 ms (below), a light is heard before the step
+# after its change, while the run lasts.
+beginn=$(head -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
+ende=$(tail -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
+awk -v beginn="$beginn" '($2 == "text" || $2 == "name") && $1 >= beginn - 0.1 {
+    $1 = ""; sub(/^ /, ""); print }' "$ausgabe/hoerer.txt" > "$ausgabe/gehoert.txt"
+cat > "$ausgabe/erwartet.txt" << 'EOF'
+name Ampel Mitte: gelb
+name Ampel oben: grau
+text 0:03
+text 0:02
+text 0:01
+text Los
+name Ampel unten: grün
+name Ampel Mitte: grau
+text 0:07
+text 0:06
+text 0:05
+text 0:04
+text 0:03
+name Ampel Mitte: gelb
+text 0:02
+text 0:01
+text Halt
+name Ampel oben: rot
+name Ampel Mitte: grau
+name Ampel unten: grau
+EOF
+diff "$ausgabe/erwartet.txt" "$ausgabe/gehoert.txt" > "$ausgabe/folge.diff" ||
+    fehler "the run was heard otherwise than it went: $(cat "$ausgabe/folge.diff")"
+echo "ok   the steps and the lights were heard in the order of the run"
+
 # Each step shown: its text heard within 200 ms (the event is sent as the text
 # is set, just before the program logs it).
 awk '
@@ -105,8 +159,6 @@ awk '
 echo "ok   $(cat "$ausgabe/verzug.txt")"
 
 # Questions asked while the run lasted: answered, none slower than 500 ms.
-beginn=$(head -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
-ende=$(tail -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
 awk -v beginn="$beginn" -v ende="$ende" '
     $2 == "frage" && $1 >= beginn && $1 <= ende { n++; if ($3 > langsamste) langsamste = $3 }
     $2 == "fehler" && $1 >= beginn && $1 <= ende { print "an error during the run: " $0; exit 1 }
