@@ -171,14 +171,17 @@ template <class Handler> void TmainForm::nachDemLauf(Handler handler)
 {
     if (m_imLauf) {
         // A click made during the run is handled as it would have been after it:
-        // one that lands while a modal dialog is open does nothing.
-        QMetaObject::invokeMethod(
-            this,
-            [handler] {
-                if (!modalOffen())
-                    Abfangen(handler);
-            },
-            Qt::QueuedConnection);
+        // one that lands while a modal dialog is open does nothing. Held until
+        // the counting is over: an accessible action comes during a pause.
+        zurueckhalten([this, handler] {
+            QMetaObject::invokeMethod(
+                this,
+                [handler] {
+                    if (!modalOffen())
+                        Abfangen(handler);
+                },
+                Qt::QueuedConnection);
+        });
         return;
     }
     Abfangen(handler);

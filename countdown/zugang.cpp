@@ -3,11 +3,9 @@
 
 #include "countdown/hauptfenster.h"
 #include "countdown/shape.h"
-#include "platform/pause.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
-#include <QPointer>
 
 using namespace platform;
 
@@ -60,14 +58,8 @@ public:
 
     void doAction(const QString &aktion) override
     {
-        if (aktion != pressAction() || !widget()->isEnabled())
-            return;
-        // Asked for during a run's pause, the action waits for the run's end,
-        // as a click waits in the input queue; it goes the click's way from there.
-        platform::zurueckhalten([verweis = QPointer<TVerweis>(static_cast<TVerweis *>(widget()))] {
-            if (verweis)
-                verweis->aktivieren();
-        });
+        if (aktion == pressAction() && widget()->isEnabled())
+            static_cast<TVerweis *>(widget())->aktivieren();
     }
 };
 

@@ -8,7 +8,9 @@
 #include "countdown/hauptfenster.h"
 #include "countdown/zugang.h"
 #include "lock/passwort.h"
+#include "platform/pause.h"
 #include "platform/testhilfe/aufzeichner.h"
+#include "platform/testhilfe/modal.h"
 #include "settings/einstelldaten.h"
 
 #include <QAccessible>
@@ -51,8 +53,8 @@ private slots:
     void warnungWennGezeigt();
     void lauf_data();
     void lauf();
-    void verweis_data();
-    void verweis();
+    void aktionen_data();
+    void aktionen();
 
 private:
     TmainForm *m_form = nullptr;
@@ -195,31 +197,43 @@ void TstZugang::lauf()
     QCOMPARE(gesagt(*m_form), nachHalt);
 }
 
-void TstZugang::verweis_data()
+void TstZugang::aktionen_data()
 {
-    // How the line is used: by its action or by a click; at rest or in a run's
-    // first pause. A click during a run is input, held by the pause itself (tst_lauf).
-    QTest::addColumn<bool>("aktion");
+    // What is used: the credit line by its action or by a click, the settings
+    // button as its action clicks it (by a timer, which a pause lets through);
+    // at rest or in a run's first pause.
+    QTest::addColumn<QString>("weg");
     QTest::addColumn<bool>("imLauf");
-    QTest::newRow("action") << true << false;
-    QTest::newRow("click") << false << false;
-    QTest::newRow("action during a run") << true << true;
+    QTest::newRow("credit line's action") << "Label1 Aktion" << false;
+    QTest::newRow("credit line clicked") << "Label1 Klick" << false;
+    QTest::newRow("credit line's action during a run") << "Label1 Aktion" << true;
+    QTest::newRow("settings button") << "BitBtn3" << false;
+    QTest::newRow("settings button during a run") << "BitBtn3" << true;
 }
 
-void TstZugang::verweis()
+void TstZugang::aktionen()
 {
-    QFETCH(bool, aktion);
+    QFETCH(QString, weg);
     QFETCH(bool, imLauf);
     QAccessibleInterface *verweis = QAccessible::queryAccessibleInterface(m_form->Label1);
     QAccessibleActionInterface *aktionen = verweis->actionInterface();
     QVERIFY(aktionen);
     QCOMPARE(aktionen->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     const auto benutzen = [&] {
-        if (aktion)
+        if (weg == QLatin1String("Label1 Aktion"))
             aktionen->doAction(QAccessibleActionInterface::pressAction());
-        else
+        else if (weg == QLatin1String("Label1 Klick"))
             QTest::mouseClick(m_form->Label1, Qt::LeftButton);
+        else
+            m_form->BitBtn3->click();
     };
+    // The password dialog, when it comes, is closed; noted is whether that was during the run.
+    QObject bereich;
+    QStringList dialoge;
+    modalBeantworten(&bereich, [&](QWidget *dialog) {
+        dialoge << (platform::imLauf() ? QStringLiteral("im Lauf") : QStringLiteral("danach"));
+        dialog->close();
+    });
 
     Aufzeichner aufzeichner;
     Einstellungen.VorbSekunden = 1;
@@ -236,6 +250,10 @@ void TstZugang::verweis()
         QCOMPARE(aufzeichner.pausen(), 3);
     } else {
         benutzen();
+    }
+    if (weg == QLatin1String("BitBtn3")) {
+        QTRY_COMPARE(dialoge, QStringList{QStringLiteral("danach")});
+        return;
     }
     QCoreApplication::processEvents();
     const QStringList shell = aufzeichner.aufrufe.filter(QStringLiteral("Shell open "));
