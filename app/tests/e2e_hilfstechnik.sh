@@ -19,11 +19,13 @@ mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
 app_pid=
 hoerer_pid=
+namen_pid=
 
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 beim_ende '[ -n "$hoerer_pid" ] && kill "$hoerer_pid" 2>/dev/null'
+beim_ende '[ -n "$namen_pid" ] && kill "$namen_pid" 2>/dev/null'
 
 brauche xdotool dbus-daemon
 # The listener is written for the system's Python, which has Debian's pyatspi.
@@ -61,12 +63,18 @@ einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal
 
 /usr/bin/python3 "$hoerer" 90 > "$ausgabe/hoerer.txt" 2> "$ausgabe/hoerer.log" &
 hoerer_pid=$!
+# A second listener for the order of texts and names: asking for each name
+# would hold up the first one's timing.
+/usr/bin/python3 "$hoerer" 90 namen > "$ausgabe/namen.txt" 2> "$ausgabe/namen.log" &
+namen_pid=$!
 for _ in $(seq 300); do
-    grep -q bereit "$ausgabe/hoerer.txt" && break
+    grep -q bereit "$ausgabe/hoerer.txt" && grep -q bereit "$ausgabe/namen.txt" && break
     kill -0 "$hoerer_pid" 2> /dev/null || fehler "the listener ended: $(tail -n 5 "$ausgabe/hoerer.log")"
+    kill -0 "$namen_pid" 2> /dev/null || fehler "the name listener ended: $(tail -n 5 "$ausgabe/namen.log")"
     sleep 0.1
 done
 grep -q bereit "$ausgabe/hoerer.txt" || fehler "the listener never got ready"
+grep -q bereit "$ausgabe/namen.txt" || fehler "the name listener never got ready"
 
 # Qt speaks AT-SPI once the desktop says assistive technology is on; a test
 # session has no desktop to say so.
@@ -109,12 +117,10 @@ grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gez
 [ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
 # What a screen reader heard from the first step on, display and lights in one
 # stream: each step and each change of a light, in the order the run made them.
-# With each step heard within 200 ms (below), a light is heard before the step
-# after its change, while the run lasts.
 beginn=$(head -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
 ende=$(tail -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
 awk -v beginn="$beginn" '($2 == "text" || $2 == "name") && $1 >= beginn - 0.1 {
-    $1 = ""; sub(/^ /, ""); print }' "$ausgabe/hoerer.txt" > "$ausgabe/gehoert.txt"
+    $1 = ""; sub(/^ /, ""); print }' "$ausgabe/namen.txt" > "$ausgabe/gehoert.txt"
 cat > "$ausgabe/erwartet.txt" << 'EOF'
 name Ampel Mitte: gelb
 name Ampel oben: grau
@@ -139,7 +145,11 @@ name Ampel unten: grau
 EOF
 diff "$ausgabe/erwartet.txt" "$ausgabe/gehoert.txt" > "$ausgabe/folge.diff" ||
     fehler "the run was heard otherwise than it went: $(cat "$ausgabe/folge.diff")"
-echo "ok   the steps and the lights were heard in the order of the run"
+# And the lights' changes up to "Halt" heard while the run lasted, with 500 ms of margin.
+awk -v beginn="$beginn" -v ende="$ende" '$1 >= beginn - 0.1 && $2 == "text" && $3 == "Halt" { exit }
+    $1 >= beginn - 0.1 && $2 == "name" && $1 > ende + 0.5 { print "heard after the run: " $0; schlecht = 1 }
+    END { exit schlecht }' "$ausgabe/namen.txt" > "$ausgabe/lichter.txt" || fehler "$(cat "$ausgabe/lichter.txt")"
+echo "ok   the steps and the lights were heard in the order of the run, the lights during it"
 
 # Each step shown: its text heard within 200 ms (the event is sent as the text
 # is set, just before the program logs it).

@@ -3,15 +3,19 @@
 #
 # Listens as assistive technology does (AT-SPI) to the program called
 # "stoppfink" for SECONDS: prints every text change of its widgets as
-# "MONOTONIC-SECONDS text TEXT" and every change of a name as
-# "MONOTONIC-SECONDS name NAME", and asks the registry for the program's
+# "MONOTONIC-SECONDS text TEXT", and asks the registry for the program's
 # window every 250 ms, printing "MONOTONIC-SECONDS frage MILLISECONDS" with
 # how long the answer took. Writes "bereit" once it listens.
+#
+# With "namen", it asks nothing but hears every change of a name as well,
+# "MONOTONIC-SECONDS name NAME". The event carries only the element, whose
+# name is then asked for, as a screen reader does; a listener that times the
+# texts does without that wait.
 #
 # With "baum", prints the program's tree once instead, an element a line:
 # "DEPTH|ROLE|NAME|TEXT|ACTIONS".
 #
-# usage: hoerer.py SECONDS
+# usage: hoerer.py SECONDS [namen]
 #        hoerer.py baum
 
 import sys
@@ -100,8 +104,10 @@ def main():
         return
     sekunden = float(sys.argv[1])
     pyatspi.Registry.registerEventListener(textWechsel, "object:text-changed:insert")
-    pyatspi.Registry.registerEventListener(nameWechsel, "object:property-change:accessible-name")
-    GLib.timeout_add(250, fragen)
+    if sys.argv[2:] == ["namen"]:
+        pyatspi.Registry.registerEventListener(nameWechsel, "object:property-change:accessible-name")
+    else:
+        GLib.timeout_add(250, fragen)
     GLib.timeout_add(int(sekunden * 1000), lambda: pyatspi.Registry.stop())
     GLib.idle_add(lambda: ausgeben("bereit") and False)
     pyatspi.Registry.start()
