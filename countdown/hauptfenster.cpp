@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "countdown/hauptfenster.h"
+#include "countdown/zugang.h"
 
 #include "settings/EinstellDialog.h"
 #include "lock/passwort.h"
@@ -160,6 +161,8 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
     connect(Timer1, &TTimer::OnTimer, this, abgefangen(this, &TmainForm::Timer1Timer));
     Label1->installEventFilter(this);
+    connect(Label1, &TVerweis::aktiviert, this, [this] { nachDemLauf([this] { Label1Click(); }); });
+    zugangEinrichten(*this);
     new Sitzungsende(this, m_sitzungEndet);
     // Made once the controls stand as laid out: that is what it scales.
     m_projektor = new Projektoransicht(this);
@@ -173,14 +176,17 @@ template <class Handler> void TmainForm::nachDemLauf(Handler handler)
 {
     if (m_imLauf) {
         // A click made during the run is handled as it would have been after it:
-        // one that lands while a modal dialog is open does nothing.
-        QMetaObject::invokeMethod(
-            this,
-            [handler] {
-                if (!modalOffen())
-                    Abfangen(handler);
-            },
-            Qt::QueuedConnection);
+        // one that lands while a modal dialog is open does nothing. Held until
+        // the counting is over: an accessible action comes during a pause.
+        zurueckhalten([this, handler] {
+            QMetaObject::invokeMethod(
+                this,
+                [handler] {
+                    if (!modalOffen())
+                        Abfangen(handler);
+                },
+                Qt::QueuedConnection);
+        });
         return;
     }
     Abfangen(handler);
@@ -265,7 +271,7 @@ bool TmainForm::eventFilter(QObject *objekt, QEvent *event)
     if (objekt == Label1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         Label1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-        nachDemLauf([this] { Label1Click(); });
+        Label1->aktivieren();
         return true;
     }
     return QWidget::eventFilter(objekt, event);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "countdown/shape.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ void TShape::setBrushColor(platform::TColor farbe)
         return;
     m_fuellung = farbe;
     update();
+    // The colour is part of the light's accessible name: a screen reader hears the change now.
+    QAccessibleEvent ereignis(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&ereignis);
 }
 
 void TShape::setMassstab(qreal massstab)

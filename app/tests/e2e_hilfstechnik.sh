@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Assistive technology hears a run while it lasts: with a private session bus
-# and the AT-SPI registry, a listener gets each step's text as an event within
-# 200 ms of the program showing it, and its questions to the program are
-# answered throughout the run.
+# and the AT-SPI registry, the program's tree names each element with its role,
+# a listener gets each step's text as an event within 200 ms of the program
+# showing it and each change of a light in the run's order, and its questions
+# to the program are answered throughout the run.
 #
 # usage: e2e_hilfstechnik.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
@@ -18,11 +19,13 @@ mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
 app_pid=
 hoerer_pid=
+namen_pid=
 
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 beim_ende '[ -n "$hoerer_pid" ] && kill "$hoerer_pid" 2>/dev/null'
+beim_ende '[ -n "$namen_pid" ] && kill "$namen_pid" 2>/dev/null'
 
 brauche xdotool dbus-daemon
 # The listener is written for the system's Python, which has Debian's pyatspi.
@@ -60,12 +63,18 @@ einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal
 
 /usr/bin/python3 "$hoerer" 90 > "$ausgabe/hoerer.txt" 2> "$ausgabe/hoerer.log" &
 hoerer_pid=$!
+# A second listener for the order of texts and names: asking for each name
+# would hold up the first one's timing.
+/usr/bin/python3 "$hoerer" 90 namen > "$ausgabe/namen.txt" 2> "$ausgabe/namen.log" &
+namen_pid=$!
 for _ in $(seq 300); do
-    grep -q bereit "$ausgabe/hoerer.txt" && break
+    grep -q bereit "$ausgabe/hoerer.txt" && grep -q bereit "$ausgabe/namen.txt" && break
     kill -0 "$hoerer_pid" 2> /dev/null || fehler "the listener ended: $(tail -n 5 "$ausgabe/hoerer.log")"
+    kill -0 "$namen_pid" 2> /dev/null || fehler "the name listener ended: $(tail -n 5 "$ausgabe/namen.log")"
     sleep 0.1
 done
 grep -q bereit "$ausgabe/hoerer.txt" || fehler "the listener never got ready"
+grep -q bereit "$ausgabe/namen.txt" || fehler "the name listener never got ready"
 
 # Qt speaks AT-SPI once the desktop says assistive technology is on; a test
 # session has no desktop to say so.
@@ -80,6 +89,25 @@ for _ in $(seq 300); do
 done
 grep -q ' frage ' "$ausgabe/hoerer.txt" || fehler "the listener never reached the program: $(tail -n 5 "$ausgabe/hoerer.log")"
 
+# The tree as a screen reader finds it at rest: each element with its role and
+# a name to announce, the display and the lights with what they show.
+/usr/bin/python3 "$hoerer" baum > "$ausgabe/baum.txt" 2> "$ausgabe/baum.log" ||
+    fehler "the tree could not be read: $(tail -n 5 "$ausgabe/baum.log")"
+for erwartet in \
+    "1|frame|kreidefalter:  - - - Stoppfink - - -||" \
+    "2|text|Anzeige||SetFocus" \
+    "2|image|Ampel oben: rot||" \
+    "2|image|Ampel Mitte: grau||" \
+    "2|image|Ampel unten: grau||" \
+    "2|push button|Start||Press,SetFocus" \
+    "2|push button|Stoppfink beenden||Press,SetFocus" \
+    "2|push button|Einstellungen||Press,SetFocus" \
+    "2|text|Warnung|Bitte nur eine Taste drücken!|SetFocus" \
+    "2|link|Stoppfink – Anleitung||Press"; do
+    grep -qxF "$erwartet" "$ausgabe/baum.txt" || fehler "not in the tree: \"$erwartet\"; it holds: $(cat "$ausgabe/baum.txt")"
+done
+echo "ok   the tree names every element with its role"
+
 lauf_beginnen lauf "${lauf_bis_halt[@]}"
 lauf_abwarten lauf
 echo "ok   the run showed its states in order"
@@ -87,6 +115,42 @@ sleep 0.5
 
 grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
 [ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
+# What a screen reader heard from the first step on, display and lights in one
+# stream: each step and each change of a light, in the order the run made them.
+beginn=$(head -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
+ende=$(tail -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
+awk -v beginn="$beginn" '($2 == "text" || $2 == "name") && $1 >= beginn - 0.1 {
+    $1 = ""; sub(/^ /, ""); print }' "$ausgabe/namen.txt" > "$ausgabe/gehoert.txt"
+cat > "$ausgabe/erwartet.txt" << 'EOF'
+name Ampel Mitte: gelb
+name Ampel oben: grau
+text 0:03
+text 0:02
+text 0:01
+text Los
+name Ampel unten: grün
+name Ampel Mitte: grau
+text 0:07
+text 0:06
+text 0:05
+text 0:04
+text 0:03
+name Ampel Mitte: gelb
+text 0:02
+text 0:01
+text Halt
+name Ampel oben: rot
+name Ampel Mitte: grau
+name Ampel unten: grau
+EOF
+diff "$ausgabe/erwartet.txt" "$ausgabe/gehoert.txt" > "$ausgabe/folge.diff" ||
+    fehler "the run was heard otherwise than it went: $(cat "$ausgabe/folge.diff")"
+# And the lights' changes up to "Halt" heard while the run lasted, with 500 ms of margin.
+awk -v beginn="$beginn" -v ende="$ende" '$1 >= beginn - 0.1 && $2 == "text" && $3 == "Halt" { exit }
+    $1 >= beginn - 0.1 && $2 == "name" && $1 > ende + 0.5 { print "heard after the run: " $0; schlecht = 1 }
+    END { exit schlecht }' "$ausgabe/namen.txt" > "$ausgabe/lichter.txt" || fehler "$(cat "$ausgabe/lichter.txt")"
+echo "ok   the steps and the lights were heard in the order of the run, the lights during it"
+
 # Each step shown: its text heard within 200 ms (the event is sent as the text
 # is set, just before the program logs it).
 awk '
@@ -105,8 +169,6 @@ awk '
 echo "ok   $(cat "$ausgabe/verzug.txt")"
 
 # Questions asked while the run lasted: answered, none slower than 500 ms.
-beginn=$(head -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
-ende=$(tail -n 1 "$ausgabe/gezeigt.txt" | cut -d' ' -f1)
 awk -v beginn="$beginn" -v ende="$ende" '
     $2 == "frage" && $1 >= beginn && $1 <= ende { n++; if ($3 > langsamste) langsamste = $3 }
     $2 == "fehler" && $1 >= beginn && $1 <= ende { print "an error during the run: " $0; exit 1 }

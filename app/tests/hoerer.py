@@ -7,7 +7,16 @@
 # window every 250 ms, printing "MONOTONIC-SECONDS frage MILLISECONDS" with
 # how long the answer took. Writes "bereit" once it listens.
 #
-# usage: hoerer.py SECONDS
+# With "namen", it asks nothing but hears every change of a name as well,
+# "MONOTONIC-SECONDS name NAME". The event carries only the element, whose
+# name is then asked for, as a screen reader does; a listener that times the
+# texts does without that wait.
+#
+# With "baum", prints the program's tree once instead, an element a line:
+# "DEPTH|ROLE|NAME|TEXT|ACTIONS".
+#
+# usage: hoerer.py SECONDS [namen]
+#        hoerer.py baum
 
 import sys
 import time
@@ -33,10 +42,45 @@ def textWechsel(ereignis):
     try:
         if ereignis.host_application is None or ereignis.host_application.name != "stoppfink":
             return
-        text = ereignis.source.queryText()
-        ausgeben("text", text.getText(0, -1))
+        # The text the event brought, not the widget's text now: a listener
+        # that falls behind must still hear each step.
+        text = ereignis.any_data
+        if not isinstance(text, str):
+            text = ereignis.source.queryText().getText(0, -1)
+        ausgeben("text", text)
     except Exception as fehler:  # a widget gone meanwhile
         ausgeben("fehler", repr(fehler))
+
+
+def nameWechsel(ereignis):
+    try:
+        if ereignis.host_application is None or ereignis.host_application.name != "stoppfink":
+            return
+        name = ereignis.any_data
+        if not isinstance(name, str):
+            name = ereignis.source.name
+        ausgeben("name", name)
+    except Exception as fehler:
+        ausgeben("fehler", repr(fehler))
+
+
+def baumZeigen(element, tiefe=0):
+    text = ""
+    aktionen = ""
+    try:
+        text = element.queryText().getText(0, -1)
+    except NotImplementedError:
+        pass
+    try:
+        aktion = element.queryAction()
+        aktionen = ",".join(aktion.getName(i) for i in range(aktion.nActions))
+    except NotImplementedError:
+        pass
+    print("%d|%s|%s|%s|%s" % (tiefe, element.getRoleName(), element.name, text, aktionen), flush=True)
+    for i in range(element.childCount):
+        kind = element.getChildAtIndex(i)
+        if kind is not None:
+            baumZeigen(kind, tiefe + 1)
 
 
 def fragen():
@@ -52,9 +96,18 @@ def fragen():
 
 
 def main():
+    if sys.argv[1] == "baum":
+        app = anwendung()
+        if app is None:
+            sys.exit("no program called stoppfink")
+        baumZeigen(app)
+        return
     sekunden = float(sys.argv[1])
     pyatspi.Registry.registerEventListener(textWechsel, "object:text-changed:insert")
-    GLib.timeout_add(250, fragen)
+    if sys.argv[2:] == ["namen"]:
+        pyatspi.Registry.registerEventListener(nameWechsel, "object:property-change:accessible-name")
+    else:
+        GLib.timeout_add(250, fragen)
     GLib.timeout_add(int(sekunden * 1000), lambda: pyatspi.Registry.stop())
     GLib.idle_add(lambda: ausgeben("bereit") and False)
     pyatspi.Registry.start()
