@@ -25,13 +25,7 @@ beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 brauche openbox xdotool xprop xmessage import convert
 xvfb_starten "$ausgabe/xvfb.log"
-openbox --sm-disable > "$ausgabe/openbox.log" 2>&1 &
-beim_ende "kill $! 2>/dev/null"
-ende=$((SECONDS + 30))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; do
-    [ $SECONDS -ge $ende ] && fehler "openbox did not start"
-    sleep 0.1
-done
+openbox_starten "$ausgabe/openbox.log"
 
 cd "$arbeit"
 # Preparation 3 s, work 8 s with its signal from 3, minutes and seconds, silent.

@@ -64,6 +64,51 @@ xvfb_starten() {
     done
 }
 
+# Starts openbox as the window manager of the X server, waiting until it
+# manages; $1 is its log file.
+openbox_starten() {
+    brauche openbox xprop
+    openbox --sm-disable > "$1" 2>&1 &
+    beim_ende "kill $! 2>/dev/null"
+    local ende=$((SECONDS + 30))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; do
+        [ $SECONDS -ge $ende ] && fehler "openbox did not start"
+        sleep 0.1
+    done
+}
+
+# The projector view of the form (782 x 507 as laid out) on a screen of $1 x $2:
+# prints the factor, the largest with which it fits, and where the form
+# starts, centred: "F X Y".
+projektor_massstab() {
+    awk -v b="$1" -v h="$2" 'BEGIN {
+        f = b / 782 < h / 507 ? b / 782 : h / 507
+        printf "%.6f %d %d\n", f, int((b - 782 * f) / 2 + 0.5), int((h - 507 * f) / 2 + 0.5) }'
+}
+
+# Where Start is in a form scaled by $1 from $2,$3: "X Y".
+projektor_start() {
+    awk -v f="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d %d\n", x + 692 * f, y + 448 * f }'
+}
+
+# Width and height of the pixels of colour $2 in the picture $1.
+ausmass() { convert "$1" -fill black +opaque "$2" -trim -format '%w %h\n' info: 2> /dev/null; }
+
+# Fails unless the top light in the picture $1 of a form scaled by $2 is a
+# circle of the scaled size: 120 px across as laid out with a 2 px outline
+# inside, so 116 px of pure red. Says so when it is.
+licht_rund_pruefen() {
+    local breite hoehe rund
+    read -r breite hoehe < <(ausmass "$1" '#FF0000')
+    rund=$(convert "$1" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -trim -format '%[fx:mean]' info:)
+    awk -v b="$breite" -v h="$hoehe" -v f="$2" -v rund="$rund" 'BEGIN {
+        soll = 116 * f
+        exit !(b >= soll - 3 && b <= soll + 3 && h >= soll - 3 && h <= soll + 3 && rund > 0.75 && rund < 0.82) }' ||
+        fehler "the top light is ${breite}x${hoehe} px, filling $rund of its square; wanted a circle" \
+            "$(awk -v f="$2" 'BEGIN { printf "%.0f", 116 * f }') px across"
+    echo "ok   the lights are scaled by $2 and round (${breite}x${hoehe} px, $rund of the square)"
+}
+
 # A runtime folder of the test's own for the servers it starts (sound,
 # compositor, accessibility bus), exported as XDG_RUNTIME_DIR.
 laufzeitordner() {

@@ -24,18 +24,9 @@ app_pid=
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 brauche xdotool xwininfo import convert compare
-[ -z "$verwalter" ] || brauche openbox xprop
 xvfb_starten "$ausgabe/xvfb.log"
 read -r SB SH < <(xdpyinfo | awk '/dimensions:/ { split($2, m, "x"); print m[1], m[2] }')
-if [ -n "$verwalter" ]; then
-    openbox --sm-disable > "$ausgabe/openbox.log" 2>&1 &
-    beim_ende "kill $! 2>/dev/null"
-    ende=$((SECONDS + 30))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; do
-        [ $SECONDS -ge $ende ] && fehler "openbox did not start"
-        sleep 0.1
-    done
-fi
+[ -z "$verwalter" ] || openbox_starten "$ausgabe/openbox.log"
 
 cd "$arbeit"
 # Preparation 2 s, work 4 s with its signal from 2, the display emptied 2 s
@@ -67,8 +58,6 @@ zustaende() {
     awk '{ zeit[NR] = $1; $1 = ""; sub(/^ /, ""); zustand[NR] = $0 }
         END { for (i = 2; i <= NR; i++) if (i == NR || zeit[i + 1] - zeit[i] >= 300) print zustand[i] }' "$1" | uniq
 }
-# Width and height of the pixels of colour $2 in the picture $1.
-ausmass() { convert "$1" -fill black +opaque "$2" -trim -format '%w %h\n' info: 2> /dev/null; }
 
 # 1: a run in the ordinary window, as the reference.
 lauf_beginnen normal "${lauf_bis_halt[@]}"
@@ -85,10 +74,7 @@ import -window "$FENSTER" "$ausgabe/vorher.png"
 xdotool key F11
 geometrie_abwarten "0 0 $SB $SH" || fehler "after F11 the window is $(geometrie), not the screen's 0 0 $SB $SH"
 echo "ok   F11: the window covers the ${SB}x${SH} screen"
-# The form, 782 x 507 as laid out, scaled by the largest factor that fits and centred.
-read -r F OX OY < <(awk -v b="$SB" -v h="$SH" 'BEGIN {
-    f = b / 782 < h / 507 ? b / 782 : h / 507
-    printf "%.6f %d %d\n", f, int((b - 782 * f) / 2 + 0.5), int((h - 507 * f) / 2 + 0.5) }')
+read -r F OX OY < <(projektor_massstab "$SB" "$SH")
 HAUPT="$FENSTER+$OX+$OY"
 beobachter_optionen=(--massstab "$F")
 # Waits up to $1 s for the idle state in the projector view.
@@ -98,19 +84,10 @@ leer_voll() {
 }
 leer_voll 30 || fehler "the projector view never showed the idle state"
 import -window "$FENSTER" "$ausgabe/voll.png"
-# The top light: a circle 120 px across as laid out with a 2 px outline
-# inside, so 116 px of pure red, scaled.
-read -r rb rh < <(ausmass "$ausgabe/voll.png" '#FF0000')
-rund=$(convert "$ausgabe/voll.png" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -trim \
-    -format '%[fx:mean]' info:)
-awk -v b="$rb" -v h="$rh" -v f="$F" -v rund="$rund" 'BEGIN {
-    soll = 116 * f
-    exit !(b >= soll - 3 && b <= soll + 3 && h >= soll - 3 && h <= soll + 3 && rund > 0.75 && rund < 0.82) }' ||
-    fehler "the top light is ${rb}x${rh} px, filling $rund of its square; wanted a circle about $(awk -v f="$F" 'BEGIN { printf "%.0f", 116 * f }') px across"
-echo "ok   the lights are scaled by $F and round (${rb}x${rh} px, $rund of the square)"
+licht_rund_pruefen "$ausgabe/voll.png" "$F"
 
 # 3: the same run in the projector view.
-read -r START_X START_Y < <(awk -v f="$F" -v x="$OX" -v y="$OY" 'BEGIN { printf "%d %d\n", x + 692 * f, y + 448 * f }')
+read -r START_X START_Y < <(projektor_start "$F" "$OX" "$OY")
 lauf_beginnen voll "${lauf_bis_halt[@]}"
 lauf_abwarten voll
 unset START_X START_Y

@@ -99,8 +99,6 @@ nach_f11_abwarten() {
         sleep 0.1
     done
 }
-# Width and height of the pixels of colour $2 in the picture $1.
-ausmass() { convert "$1" -fill black +opaque "$2" -trim -format '%w %h\n' info: 2> /dev/null; }
 
 zeiger_weg
 normal=$(fenstergroesse)
@@ -112,10 +110,7 @@ hintergrund=$(convert "$ausgabe/vorher.png" -format "%[hex:p{5,32}]" info:)
 f11
 nach_f11_abwarten '-> xdg_toplevel@[0-9]*\.set_fullscreen(' || fehler "F11 did not ask for full screen"
 nach_f11_abwarten "xdg_toplevel@[0-9]*\.configure($SB, $SH, " || fehler "the compositor never made the window full screen"
-# The form, 782 x 507 as laid out, scaled by the largest factor that fits and centred.
-read -r F PX PY < <(awk -v b="$SB" -v h="$SH" 'BEGIN {
-    f = b / 782 < h / 507 ? b / 782 : h / 507
-    printf "%.6f %d %d\n", f, int((b - 782 * f) / 2 + 0.5), int((h - 507 * f) / 2 + 0.5) }')
+read -r F PX PY < <(projektor_massstab "$SB" "$SH")
 HAUPT="$ausgang+$PX+$PY"
 "$beobachter" --massstab "$F" "$HAUPT" 30 "$arbeit" "_ r--" > /dev/null ||
     fehler "the projector view never showed the idle state"
@@ -133,20 +128,11 @@ for streifen in "${SB}x${PY}+0+0" "${SB}x$((SH - PY - 664))+0+$((PY + 664))"; do
         fehler "the output at $streifen is not all the form's background $hintergrund: $farben (voll.png)"
 done
 echo "ok   F11: the window covers Weston's ${SB}x${SH} output, the form scaled by $F from $PX,$PY"
-# The top light: a circle 120 px across as laid out with a 2 px outline
-# inside, so 116 px of pure red, scaled.
-read -r rb rh < <(ausmass "$ausgabe/voll.png" '#FF0000')
-rund=$(convert "$ausgabe/voll.png" -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -trim \
-    -format '%[fx:mean]' info:)
-awk -v b="$rb" -v h="$rh" -v f="$F" -v rund="$rund" 'BEGIN {
-    soll = 116 * f
-    exit !(b >= soll - 3 && b <= soll + 3 && h >= soll - 3 && h <= soll + 3 && rund > 0.75 && rund < 0.82) }' ||
-    fehler "the top light is ${rb}x${rh} px, filling $rund of its square; wanted a circle about $(awk -v f="$F" 'BEGIN { printf "%.0f", 116 * f }') px across"
-echo "ok   the lights are scaled by $F and round (${rb}x${rh} px, $rund of the square)"
+licht_rund_pruefen "$ausgabe/voll.png" "$F"
 
 # 2: a run in the projector view.
 X=$PX Y=$PY
-read -r START_X START_Y < <(awk -v f="$F" -v x="$PX" -v y="$PY" 'BEGIN { printf "%d %d\n", x + 692 * f, y + 448 * f }')
+read -r START_X START_Y < <(projektor_start "$F" "$PX" "$PY")
 beobachter_optionen=(--massstab "$F")
 lauf_beginnen voll "${lauf_bis_halt[@]}"
 lauf_abwarten voll
