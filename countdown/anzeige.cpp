@@ -13,6 +13,12 @@ constexpr int kRand = 2;
 // How far in from the edge the style draws the frame, its rounded corners and
 // its focus ring; inside it a text field is its base colour.
 constexpr int kRahmen = 5;
+
+/** Where a glyph's picture lies from the pen position on the baseline: its ink with a margin. */
+QRect tinteVon(const QFontMetrics &metrik, QChar zeichen)
+{
+    return metrik.boundingRect(zeichen).adjusted(-2, -2, 2, 2);
+}
 } // namespace
 
 TAnzeige::TAnzeige(QWidget *parent) : QLineEdit(parent) {}
@@ -24,7 +30,7 @@ void TAnzeige::changeEvent(QEvent *event)
     QLineEdit::changeEvent(event);
 }
 
-const TAnzeige::Glyphe &TAnzeige::glyphe(QChar zeichen, QRgb farbe)
+const QPixmap &TAnzeige::glyphe(QChar zeichen, QRgb farbe)
 {
     // One colour at a time: a run changes it only a few times, and glyphs of
     // this size in every colour would hold megabytes.
@@ -41,21 +47,18 @@ const TAnzeige::Glyphe &TAnzeige::glyphe(QChar zeichen, QRgb farbe)
     if (it != m_glyphen.end())
         return *it;
 
-    const QFontMetrics metrik(font());
-    const QRect tinte = metrik.boundingRect(zeichen).adjusted(-2, -2, 2, 2);
-    Glyphe neu;
-    neu.versatz = tinte.topLeft();
-    neu.bild = QPixmap(tinte.size() * dpr);
-    neu.bild.setDevicePixelRatio(dpr);
-    neu.bild.fill(Qt::transparent);
+    const QRect tinte = tinteVon(QFontMetrics(font()), zeichen);
+    QPixmap bild(tinte.size() * dpr);
+    bild.setDevicePixelRatio(dpr);
+    bild.fill(Qt::transparent);
     if (!tinte.isEmpty()) {
-        QPainter maler(&neu.bild);
+        QPainter maler(&bild);
         maler.setRenderHint(QPainter::TextAntialiasing);
         maler.setFont(font());
         maler.setPen(QColor::fromRgb(farbe));
         maler.drawText(-tinte.topLeft(), QString(zeichen));
     }
-    return *m_glyphen.insert(schluessel, neu);
+    return *m_glyphen.insert(schluessel, bild);
 }
 
 void TAnzeige::paintEvent(QPaintEvent *)
@@ -79,15 +82,10 @@ void TAnzeige::paintEvent(QPaintEvent *)
     if (zeilen.isEmpty())
         return;
     maler.setClipRect(textRahmen(rahmen));
-    const QRgb farbe = textFarbe();
+    const QRgb farbe = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
     const auto orte = glyphenOrte(zeilen);
     for (qsizetype i = 0; i < orte.size(); ++i)
-        maler.drawPixmap(orte[i].second.topLeft(), glyphe(orte[i].first, farbe).bild);
-}
-
-QRgb TAnzeige::textFarbe() const
-{
-    return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
+        maler.drawPixmap(orte[i].second.topLeft(), glyphe(orte[i].first, farbe));
 }
 
 QRect TAnzeige::textRahmen(const QStyleOptionFrame &rahmen) const
@@ -95,14 +93,14 @@ QRect TAnzeige::textRahmen(const QStyleOptionFrame &rahmen) const
     return style()->subElementRect(QStyle::SE_LineEditContents, &rahmen, this).marginsRemoved(textMargins());
 }
 
-QList<std::pair<QChar, QRectF>> TAnzeige::glyphenOrte(const QString &zeilen)
+QList<std::pair<QChar, QRectF>> TAnzeige::glyphenOrte(const QString &zeilen) const
 {
     QStyleOptionFrame rahmen;
     initStyleOption(&rahmen);
     const QRect inhalt = textRahmen(rahmen);
     const QFontMetricsF metrik(font());
+    const QFontMetrics tintenMetrik(font());
     const qreal grundlinie = inhalt.top() + (inhalt.height() - metrik.height()) / 2 + metrik.ascent();
-    const QRgb farbe = textFarbe();
     // Glyphs are placed on whole pixels of the device, as the text engine
     // places them; on a screen of ratio 2 that is half a pixel of the window.
     const qreal dpr = devicePixelRatioF();
@@ -111,9 +109,9 @@ QList<std::pair<QChar, QRectF>> TAnzeige::glyphenOrte(const QString &zeilen)
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         // Positions from the whole text, so that kerning is kept.
         const qreal x = inhalt.left() + kRand + metrik.horizontalAdvance(zeilen.left(i));
-        const Glyphe &g = glyphe(zeilen.at(i), farbe);
-        const QPointF ecke(aufGeraetepixel(x) + g.versatz.x(), aufGeraetepixel(grundlinie) + g.versatz.y());
-        orte.append({zeilen.at(i), QRectF(ecke, g.bild.deviceIndependentSize())});
+        const QRect tinte = tinteVon(tintenMetrik, zeilen.at(i));
+        const QPointF ecke(aufGeraetepixel(x) + tinte.left(), aufGeraetepixel(grundlinie) + tinte.top());
+        orte.append({zeilen.at(i), QRectF(ecke, tinte.size())});
     }
     return orte;
 }

@@ -35,18 +35,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct Glyphe
-    {
-        QPixmap bild;
-        QPoint versatz; ///< from the pen position on the baseline to the picture's corner
-    };
-    const Glyphe &glyphe(QChar zeichen, QRgb farbe);
-    /** Where the text's glyphs stand, one rectangle each, in the current font and colour. */
-    QList<std::pair<QChar, QRectF>> glyphenOrte(const QString &text);
-    QRgb textFarbe() const;
+    /** A glyph's picture in @p farbe, made once. */
+    const QPixmap &glyphe(QChar zeichen, QRgb farbe);
+    /**
+     * Where the text's glyph pictures stand, one rectangle each, in the
+     * current font; from the font's metrics, so that nothing is drawn to know it.
+     */
+    QList<std::pair<QChar, QRectF>> glyphenOrte(const QString &text) const;
     QRect textRahmen(const QStyleOptionFrame &rahmen) const;
 
-    QHash<char16_t, Glyphe> m_glyphen;
+    QHash<char16_t, QPixmap> m_glyphen;
     QRgb m_farbe = 0;
     qreal m_pixelVerhaeltnis = 0;
 };

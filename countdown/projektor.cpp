@@ -9,23 +9,26 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 
-Projektoransicht::Projektoransicht(QWidget *form) : QObject(form), m_form(form), m_layout(form->size())
-{
-    for (QWidget *kind : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (kind->isWindow())
-            continue;
-        m_teile.append({kind, kind->geometry(), kind->font(), kind->testAttribute(Qt::WA_SetFont)});
-    }
-    form->installEventFilter(this);
-}
+namespace {
 
-qreal Projektoransicht::massstabFuer(QSize layout, QSize fenster)
+/** The factor for a form of @p layout on a window of @p fenster. */
+qreal massstabFuer(QSize layout, QSize fenster)
 {
     if (layout.isEmpty() || fenster.isEmpty())
         return 1.0;
     return std::min(qreal(fenster.width()) / layout.width(), qreal(fenster.height()) / layout.height());
+}
+
+} // namespace
+
+Projektoransicht::Projektoransicht(QWidget *form) : QObject(form), m_form(form), m_layout(form->size())
+{
+    // The fonts are taken when F11 is pressed, not at start-up.
+    for (QWidget *kind : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!kind->isWindow())
+            m_teile.append({kind, kind->geometry()});
+    form->installEventFilter(this);
 }
 
 void Projektoransicht::umschalten()

@@ -32,9 +32,6 @@ public:
     qreal massstab() const { return m_massstab; }
     void umschalten();
 
-    /** The factor for a form of @p layout on a window of @p fenster. */
-    static qreal massstabFuer(QSize layout, QSize fenster);
-
 protected:
     bool eventFilter(QObject *objekt, QEvent *event) override;
 

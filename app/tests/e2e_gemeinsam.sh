@@ -64,6 +64,15 @@ xvfb_starten() {
     done
 }
 
+# Skips the test (exit 77) unless Qt's Wayland platform plug-in is in the Qt
+# plug-in folder $1.
+qt_wayland_brauchen() {
+    [ -e "$1/platforms/libqwayland-generic.so" ] || {
+        echo "skip: Qt's Wayland platform (qt6-wayland) is not installed"
+        exit 77
+    }
+}
+
 # Starts openbox as the window manager of the X server, waiting until it
 # manages; $1 is its log file.
 openbox_starten() {

@@ -30,10 +30,7 @@ app_pid=
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 brauche weston xdotool convert
-[ -e "$plugins/platforms/libqwayland-generic.so" ] || {
-    echo "skip: Qt's Wayland platform (qt6-wayland) is not installed"
-    exit 77
-}
+qt_wayland_brauchen "$plugins"
 xvfb_starten "$ausgabe/xvfb.log"
 
 weston_starten "$ausgabe/weston.log"
