@@ -81,11 +81,42 @@ void TAnzeige::paintEvent(QPaintEvent *)
     const QString zeilen = text();
     if (zeilen.isEmpty())
         return;
-    maler.setClipRect(textRahmen(rahmen));
-    const QRgb farbe = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
+    const QRect inhalt = textRahmen(rahmen);
+    maler.setClipRect(inhalt);
+    const QRgb farbe =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text).rgb();
     const auto orte = glyphenOrte(zeilen);
+    const qsizetype auswahlAnfang = hasSelectedText() ? selectionStart() : -1;
+    const qsizetype auswahlEnde = hasSelectedText() ? selectionEnd() : -1;
     for (qsizetype i = 0; i < orte.size(); ++i)
-        maler.drawPixmap(orte[i].second.topLeft(), glyphe(orte[i].first, farbe));
+        if (i < auswahlAnfang || i >= auswahlEnde)
+            maler.drawPixmap(orte[i].bild.topLeft(), glyphe(orte[i].zeichen, farbe));
+    if (hasSelectedText())
+        auswahlMalen(maler, orte, inhalt, rahmen.palette);
+}
+
+void TAnzeige::auswahlMalen(QPainter &maler, const QList<Ort> &orte, const QRect &inhalt,
+                            const QPalette &farben)
+{
+    // Selected glyphs are drawn from the font, not from the cache: the cache
+    // holds one colour, and a selection is made by hand outside a run, where
+    // a paint's cost does not matter.
+    const QFontMetricsF metrik(font());
+    const qsizetype anfang = selectionStart();
+    const qsizetype ende = std::min<qsizetype>(selectionEnd(), orte.size());
+    if (anfang < 0 || anfang >= ende)
+        return;
+    const qreal links = orte[anfang].stift.x();
+    const qreal rechts = ende < orte.size()
+                             ? orte[ende].stift.x()
+                             : orte[ende - 1].stift.x() + metrik.horizontalAdvance(orte[ende - 1].zeichen);
+    const qreal oben = orte[anfang].stift.y() - metrik.ascent();
+    maler.fillRect(QRectF(links, oben, rechts - links, metrik.height()).intersected(inhalt),
+                   farben.brush(QPalette::Highlight));
+    maler.setFont(font());
+    maler.setPen(farben.color(QPalette::HighlightedText));
+    for (qsizetype i = anfang; i < ende; ++i)
+        maler.drawText(orte[i].stift, QString(orte[i].zeichen));
 }
 
 QRect TAnzeige::textRahmen(const QStyleOptionFrame &rahmen) const
@@ -93,7 +124,7 @@ QRect TAnzeige::textRahmen(const QStyleOptionFrame &rahmen) const
     return style()->subElementRect(QStyle::SE_LineEditContents, &rahmen, this).marginsRemoved(textMargins());
 }
 
-QList<std::pair<QChar, QRectF>> TAnzeige::glyphenOrte(const QString &zeilen) const
+QList<TAnzeige::Ort> TAnzeige::glyphenOrte(const QString &zeilen) const
 {
     QStyleOptionFrame rahmen;
     initStyleOption(&rahmen);
@@ -105,13 +136,13 @@ QList<std::pair<QChar, QRectF>> TAnzeige::glyphenOrte(const QString &zeilen) con
     // places them; on a screen of ratio 2 that is half a pixel of the window.
     const qreal dpr = devicePixelRatioF();
     const auto aufGeraetepixel = [dpr](qreal wert) { return qRound(wert * dpr) / dpr; };
-    QList<std::pair<QChar, QRectF>> orte;
+    QList<Ort> orte;
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         // Positions from the whole text, so that kerning is kept.
         const qreal x = inhalt.left() + kRand + metrik.horizontalAdvance(zeilen.left(i));
         const QRect tinte = tinteVon(tintenMetrik, zeilen.at(i));
-        const QPointF ecke(aufGeraetepixel(x) + tinte.left(), aufGeraetepixel(grundlinie) + tinte.top());
-        orte.append({zeilen.at(i), QRectF(ecke, tinte.size())});
+        const QPointF stift(aufGeraetepixel(x), aufGeraetepixel(grundlinie));
+        orte.append({zeilen.at(i), QRectF(stift + tinte.topLeft(), tinte.size()), stift});
     }
     return orte;
 }
@@ -126,9 +157,9 @@ void TAnzeige::zeigen(const QString &text)
         if (i < vorher.size() && i < nachher.size() && vorher[i] == nachher[i])
             continue;
         if (i < vorher.size())
-            anders += vorher[i].second.toAlignedRect();
+            anders += vorher[i].bild.toAlignedRect();
         if (i < nachher.size())
-            anders += nachher[i].second.toAlignedRect();
+            anders += nachher[i].bild.toAlignedRect();
     }
     // A line edit repaints all of itself for a new text; what it marks here is
     // left out, the part that changes is painted below. Whatever else is

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QPixmap>
 
-#include <utility>
-
+class QPainter;
+class QPalette;
 class QStyleOptionFrame;
 
 /**
@@ -37,11 +37,29 @@ protected:
 private:
     /** A glyph's picture in @p farbe, made once. */
     const QPixmap &glyphe(QChar zeichen, QRgb farbe);
+    /** One glyph of the text and where it stands. */
+    struct Ort
+    {
+        QChar zeichen;
+        /** Its picture's place. */
+        QRectF bild;
+        /** Its pen position on the baseline, where a selection around it begins. */
+        QPointF stift;
+        bool operator==(const Ort &ander) const
+        {
+            return zeichen == ander.zeichen && bild == ander.bild && stift == ander.stift;
+        }
+    };
     /**
-     * Where the text's glyph pictures stand, one rectangle each, in the
-     * current font; from the font's metrics, so that nothing is drawn to know it.
+     * Where the text's glyph pictures stand, one each, in the current font;
+     * from the font's metrics, so that nothing is drawn to know it.
      */
-    QList<std::pair<QChar, QRectF>> glyphenOrte(const QString &text) const;
+    QList<Ort> glyphenOrte(const QString &text) const;
+    /**
+     * Paints the selected glyphs over their highlight, as any text field
+     * shows a selection, in @p farben of the window's state (active or not).
+     */
+    void auswahlMalen(QPainter &maler, const QList<Ort> &orte, const QRect &inhalt, const QPalette &farben);
     QRect textRahmen(const QStyleOptionFrame &rahmen) const;
 
     QHash<char16_t, QPixmap> m_glyphen;

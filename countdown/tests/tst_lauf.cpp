@@ -416,10 +416,18 @@ void TstLauf::anzeigeWieEinTextfeld_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<uint>("farbe");
-    QTest::newRow("minutes, yellow") << "0:10" << uint(clYellow);
-    QTest::newRow("seconds, green") << "   42" << uint(clGreen);
-    QTest::newRow("Halt, red") << "Halt" << uint(clRed);
-    QTest::newRow("Los after yellow digits") << "Los" << uint(clGreen);
+    // Start and length of a selection made by dragging over the text. The
+    // display always shows its text from the start; "0:59" is wider than the
+    // field, so it is selected from its end, which leaves the cursor at the
+    // start and the text field unscrolled.
+    QTest::addColumn<QPoint>("auswahl");
+    QTest::newRow("minutes, yellow") << "0:10" << uint(clYellow) << QPoint();
+    QTest::newRow("seconds, green") << "   42" << uint(clGreen) << QPoint();
+    QTest::newRow("Halt, red") << "Halt" << uint(clRed) << QPoint();
+    QTest::newRow("Los after yellow digits") << "Los" << uint(clGreen) << QPoint();
+    QTest::newRow("selected in the middle") << "0:10" << uint(clBlue) << QPoint(1, 2);
+    QTest::newRow("selected to the end") << "Halt" << uint(clRed) << QPoint(2, 2);
+    QTest::newRow("all selected") << "0:59" << uint(clGreen) << QPoint(4, -4);
 }
 
 namespace {
@@ -428,7 +436,7 @@ namespace {
  * the same text and colour, at the window's current pixel ratio; only
  * antialiased edges may differ.
  */
-void wieEinTextfeld(TmainForm &form, const QString &text, QRgb farbe)
+void wieEinTextfeld(TmainForm &form, const QString &text, QRgb farbe, QPoint auswahl = {})
 {
     QLineEdit vergleich(&form);
     vergleich.setGeometry(form.Edit1->geometry());
@@ -441,17 +449,21 @@ void wieEinTextfeld(TmainForm &form, const QString &text, QRgb farbe)
         feld->setPalette(farben);
         feld->setText(text);
         feld->setCursorPosition(0);
+        if (auswahl.y() != 0)
+            feld->setSelection(auswahl.x(), auswahl.y());
     }
     const QImage ist = form.Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage soll = vergleich.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(ist.size(), soll.size());
     QCOMPARE(ist.size(), form.Edit1->size() * form.devicePixelRatioF());
+    // Ink is the text's colour, and a selection's text colour over its highlight.
+    const QRgb markiert = vergleich.palette().color(QPalette::HighlightedText).rgb() & 0xFFFFFF;
     int anders = 0;
     int tinte = 0;
     for (int y = 0; y < ist.height(); ++y) {
         for (int x = 0; x < ist.width(); ++x) {
             const QRgb a = ist.pixel(x, y), b = soll.pixel(x, y);
-            tinte += (b & 0xFFFFFF) == (alsRgb(farbe) & 0xFFFFFF);
+            tinte += (b & 0xFFFFFF) == (alsRgb(farbe) & 0xFFFFFF) || (auswahl.y() != 0 && (b & 0xFFFFFF) == markiert);
             anders += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96;
         }
     }
@@ -466,7 +478,8 @@ void TstLauf::anzeigeWieEinTextfeld()
     // field Qt would paint, glyph for glyph and in place.
     QFETCH(QString, text);
     QFETCH(uint, farbe);
-    wieEinTextfeld(*m_form, text, farbe);
+    QFETCH(QPoint, auswahl);
+    wieEinTextfeld(*m_form, text, farbe, auswahl);
 }
 
 void TstLauf::anzeigeRahmenWieEinTextfeld_data()
