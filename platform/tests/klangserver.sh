@@ -70,8 +70,8 @@ pipewire) hat pipewire && hat pipewire-pulse && hat wireplumber || art= ;;
 *) scheitern "unknown STOPPFINK_KLANGSERVER=$art (pulseaudio or pipewire)" ;;
 esac
 if [ -z "$art" ] || ! hat pactl; then
-    echo "skip: no sound server (pulseaudio, or pipewire with pipewire-pulse and wireplumber) and pactl" \
-        "${STOPPFINK_KLANGSERVER:+(as STOPPFINK_KLANGSERVER asks) }installed"
+    echo "skip: no sound server to start${STOPPFINK_KLANGSERVER:+ of the kind STOPPFINK_KLANGSERVER asks}:" \
+        "pactl and pulseaudio, or pactl and pipewire with pipewire-pulse and wireplumber, are needed"
     exit 77
 fi
 
