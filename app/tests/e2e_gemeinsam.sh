@@ -126,22 +126,35 @@ laufzeitordner() {
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 
-# Starts a PulseAudio server of its own with a null sink "stille" and exports
-# PULSE_SERVER for the programs started after it. $1: its log file.
+# Starts a sound server of its own that speaks the PulseAudio protocol (a
+# private PulseAudio, or PipeWire with pipewire-pulse, whichever is installed;
+# see platform/tests/klangserver.sh) with a null sink "stille", and exports
+# PULSE_SERVER for the programs started after it; skips the test (77) where
+# neither is installed. $1: its log file.
 pulse_starten() {
-    brauche pulseaudio pactl parec
+    brauche pactl parec
     laufzeitordner
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no -F /dev/null \
-        --load="module-null-sink sink_name=stille" \
-        --load="module-native-protocol-unix auth-anonymous=1 socket=$arbeit/pulse" > "$1" 2>&1 &
+    local skript
+    skript="$(dirname "${BASH_SOURCE[0]}")/../../platform/tests/klangserver.sh"
+    "$skript" "$arbeit/klang" $$ > "$arbeit/klangserver" 2> "$1" &
     local pid=$!
-    beim_ende "kill $pid 2>/dev/null"
-    export PULSE_SERVER="unix:$arbeit/pulse"
-    for _ in $(seq 100); do
-        pactl info > /dev/null 2>&1 && return 0
+    # Its own folder goes with the test's; it ends the server first.
+    beim_ende "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
+    local art="" adresse="" status=0
+    until [ -s "$arbeit/klangserver" ] || ! kill -0 "$pid" 2> /dev/null; do
         sleep 0.1
     done
-    fehler "PulseAudio did not start"
+    read -r art adresse < "$arbeit/klangserver" || true
+    if [ "$art" = skip: ] || [ -z "$adresse" ]; then
+        wait "$pid" || status=$?
+        if [ "$status" = 77 ]; then
+            cat "$arbeit/klangserver"
+            exit 77
+        fi
+        fehler "the sound server did not start: $(tail -n 20 "$1")"
+    fi
+    export PULSE_SERVER=$adresse
+    echo "ok   a sound server of the test's own: $art"
 }
 
 # Writes a 768-byte settings file $1 from the numbers named in the rest, the

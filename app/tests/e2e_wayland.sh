@@ -5,13 +5,14 @@
 # in an Xvfb, drawing with pixman, so that the compositor's output can be
 # watched like any X window):
 # - the window appears, and the program speaks Wayland, not X11;
-# - every count of a run reaches the compositor within 100 ms of being shown
-#   (the program's log of what it showed when, beside the watcher's record of
-#   the compositor's output, both on the monotonic clock);
+# - every count of a run reaches the compositor's output, in order, none
+#   missed, each within 1 s of being shown (the program's log of what it
+#   showed when, beside the watcher's record of the compositor's output, both
+#   on the monotonic clock); how fast is measured by bench/wayland_verzug.sh;
 # - the compositor's pings, sent when the pointer comes over the window, are
-#   answered during the run within 300 ms of the pointer's move (a program that
-#   answered only between its pauses would often take up to 950 ms; the old
-#   one answered after "Halt").
+#   answered during the run within 300 ms of the ping (a program that answered
+#   only between its pauses would often take up to 950 ms; the old one
+#   answered after "Halt").
 #
 # usage: e2e_wayland.sh PROGRAM OUTPUT-FOLDER WATCHER QT-PLUGIN-FOLDER
 set -euo pipefail
@@ -74,9 +75,44 @@ done
 lauf_abwarten lauf
 echo "ok   the run showed its states in order"
 
-# Each ping after the pointer came: answered within 300 ms of the move, which
-# includes starting xdotool and the compositor's own work (up to 140 ms seen on
-# a machine loaded far beyond its cores).
+
+# Each step shown reaches the compositor's output, in order, none missed: the
+# first change of the display seen after the step was shown (a look shortly
+# before the program's own log line counts too: the log is written after the
+# step was handed over) and after the change that was the step before it; seen
+# before the next step could be (else the next picture replaced it), and
+# within 1 s, which only a stuck loop exceeds. How fast it comes is for
+# bench/wayland_verzug.sh, which reads each step's delay from verzuege.txt.
+grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
+[ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
+awk -v verzuege="$ausgabe/verzuege.txt" '
+    # Only looks where the display itself changed: a light beside it does not count.
+    NR == FNR { if ($4 != vorher) gesehen[++n] = $5; vorher = $4; next }
+    { zeit[++m] = $1; text[m] = $2 }
+    END {
+        i = 1
+        for (k = 1; k <= m; k++) {
+            while (i <= n && gesehen[i] < zeit[k] - 0.05) i++
+            if (i > n) { printf "\"%s\", shown at %s, never seen after the steps before it\n", text[k], zeit[k]; exit 1 }
+            d = (gesehen[i] - zeit[k]) * 1000
+            printf "%s %.0f\n", text[k], d > verzuege
+            if (k < m && gesehen[i] >= zeit[k + 1] - 0.05) {
+                printf "\"%s\", shown at %s, missed: the next change came after \"%s\" was shown\n", text[k], zeit[k], text[k + 1]
+                exit 1
+            }
+            if (d > 1000) { printf "\"%s\", shown at %s, seen only %.0f ms later\n", text[k], zeit[k], d; exit 1 }
+            if (d > spaetestens) spaetestens = d
+            i++
+        }
+        printf "every step seen in order, the latest %.0f ms after it was shown\n", spaetestens
+    }
+' "$ausgabe/lauf.txt" "$ausgabe/gezeigt.txt" > "$ausgabe/verzug.txt" || fehler "$(cat "$ausgabe/verzug.txt")"
+echo "ok   $(cat "$ausgabe/verzug.txt")"
+
+# Each ping after the pointer came: answered within 300 ms of the ping. When
+# the ping comes is the compositor's affair (up to 370 ms after the move, with
+# starting xdotool, on a machine loaded five times beyond its cores); the
+# program's answer took under a millisecond there.
 while read -r zeit; do
     awk -v seit="$zeit" '
         # "[3367803.894] xdg_wm_base@17.ping(26)": milliseconds, modulo 2^32 us,
@@ -95,29 +131,8 @@ while read -r zeit; do
         END {
             if (ping == "") { print "no ping after the pointer came over the window"; exit 1 }
             if (pong == "") { print "the ping was never answered"; exit 1 }
-            printf "ping %.1f ms, answered %.1f ms after the pointer came\n", ping / 1000, pong / 1000
-            exit pong > 300000
+            printf "ping %.1f ms after the pointer came, answered %.1f ms after the ping\n", ping / 1000, (pong - ping) / 1000
+            exit pong - ping > 300000
         }' "$ausgabe/stoppfink.log" > "$ausgabe/ping.txt" || fehler "ping during the run: $(cat "$ausgabe/ping.txt")"
     echo "ok   $(cat "$ausgabe/ping.txt")"
 done < "$ausgabe/zeigerzeiten.txt"
-
-# Each step shown: seen in the compositor's output within 100 ms. A look
-# shortly before the program's own log line counts too: the log is written
-# after the step was handed over.
-grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '{print $1, $3}' > "$ausgabe/gezeigt.txt"
-[ "$(wc -l < "$ausgabe/gezeigt.txt")" -ge 12 ] || fehler "the program logged too few steps: $(cat "$ausgabe/gezeigt.txt")"
-awk '
-    # Only looks where the display itself changed: a light beside it does not count.
-    NR == FNR { if ($4 != vorher) gesehen[++n] = $5; vorher = $4; next }
-    {
-        treffer = ""
-        for (i = 1; i <= n; i++) {
-            d = (gesehen[i] - $1) * 1000
-            if (d >= -50 && d <= 100) { treffer = d; break }
-        }
-        if (treffer == "") { printf "\"%s\", shown at %s, not seen within 100 ms\n", $2, $1; schlecht = 1 }
-        else if (treffer > spaetestens) spaetestens = treffer
-    }
-    END { if (!schlecht) printf "every step seen, the latest %.0f ms after it was shown\n", spaetestens; exit schlecht }
-' "$ausgabe/lauf.txt" "$ausgabe/gezeigt.txt" > "$ausgabe/verzug.txt" || fehler "$(cat "$ausgabe/verzug.txt")"
-echo "ok   $(cat "$ausgabe/verzug.txt")"

@@ -4,8 +4,8 @@
 # The installed program: a staged install into a temporary prefix holds what
 # the install rules promise, its desktop file and AppStream data validate, and
 # started from another folder it finds its own sounds: a recording of a real
-# run through a PulseAudio null sink holds the right signals at the right
-# moments.
+# run through the null sink of a private sound server (PulseAudio or
+# PipeWire) holds the right signals, each at the step it belongs to.
 #
 # usage: installation.sh BUILD-TREE SOUND-ANALYSER OUTPUT-FOLDER WATCHER APP-ID
 set -euo pipefail
@@ -20,13 +20,15 @@ mkdir -p "$ausgabe"
 ausgabe=$(readlink -f "$ausgabe")
 app_pid=
 aufnahme_pid=
+ereignisse_pid=
 
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
 beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 beim_ende '[ -n "$aufnahme_pid" ] && kill "$aufnahme_pid" 2>/dev/null'
+beim_ende '[ -n "$ereignisse_pid" ] && kill "$ereignisse_pid" 2>/dev/null'
 
-brauche xdotool desktop-file-validate appstreamcli file
+brauche xdotool desktop-file-validate appstreamcli file python3
 stufe="$arbeit/stufe"
 cmake --install "$baum" --prefix "$stufe" > "$ausgabe/install.log"
 for datei in bin/stoppfink bin/stoppfink-passwort \
@@ -52,12 +54,27 @@ pulse_starten "$ausgabe/pulse.log"
 mkdir "$arbeit/woanders"
 cd "$arbeit/woanders"
 einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=3 arbeit_signal=1 faktor=2 anzeige=1 ton=2
-"$stufe/bin/stoppfink" > "$ausgabe/stoppfink.log" 2>&1 &
+# With its log of each step shown, on the monotonic clock.
+QT_LOGGING_RULES="stoppfink.anzeige.debug=true" QT_MESSAGE_PATTERN='%{time boot} %{message}' \
+    "$stufe/bin/stoppfink" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
 hauptfenster_finden "$beobachter"
 
-parec -d stille.monitor --file-format=wav "$ausgabe/aufnahme.wav" &
+# Fragments of 50 ms: the recording is ended with a signal, and what the
+# server holds back for a larger fragment (PipeWire's default is 2 s) would be
+# lost with it, "Halt" included. The recording tells which signals came in
+# which order, but not when: PipeWire's null sink skips the time it was late
+# on a busy machine. When each began is the moment the program opened its
+# stream, as the server tells it, on the monotonic clock of the program's log.
+parec -d stille.monitor --latency-msec=50 --file-format=wav "$ausgabe/aufnahme.wav" &
 aufnahme_pid=$!
+# Each line as it comes: pactl's output to a pipe is buffered otherwise.
+stdbuf -oL pactl subscribe | python3 -uc '
+import sys, time
+for zeile in iter(sys.stdin.readline, ""):
+    if "new" in zeile and "sink-input" in zeile:
+        print("%.3f" % time.monotonic(), flush=True)' > "$ausgabe/stroeme.txt" &
+ereignisse_pid=$!
 sleep 0.5
 xdotool mousemove $((X + 692)) $((Y + 448)) click 1
 # Signals at 1.75 s, 2.55 s, 4.15 s and 4.95 s after the click; "Halt" sounds
@@ -68,14 +85,35 @@ sleep 1.5
 kill "$aufnahme_pid"
 wait "$aufnahme_pid" || true
 aufnahme_pid=
+kill "$ereignisse_pid"
+ereignisse_pid=
 
 "$analyse" "$ausgabe/aufnahme.wav" > "$ausgabe/klaenge.txt" || fehler "cannot read the recording"
 cat "$ausgabe/klaenge.txt"
 arten=$(awk '{printf "%s ", $2}' "$ausgabe/klaenge.txt")
 [ "$arten" = "S1 S2 S1 S3 " ] || fehler "heard '$arten', expected 'S1 S2 S1 S3 ' (X: the beep instead of a file)"
-# The gaps between them: 0.8 s, 1.6 s, 0.8 s, each within 150 ms.
-awk 'NR > 1 { print $1 - vorher } { vorher = $1 }' "$ausgabe/klaenge.txt" | paste -sd' ' |
-    awk '{ soll[1] = 0.8; soll[2] = 1.6; soll[3] = 0.8
-           for (i = 1; i <= 3; i++) if ($i < soll[i] - 0.15 || $i > soll[i] + 0.15) { print "gap " i ": " $i; exit 1 } }' ||
-    fehler "signals at the wrong moments"
+# Each at the step it belongs to: the preparation's 0:01, "Los", the work's
+# 0:01, "Halt". Measured against the steps as the program showed them, not
+# against the nominal 800 ms, so that a busy machine, which stretches a run
+# (its pauses follow one another), does not count: each signal's stream is
+# opened when its step is shown (up to 400 ms before the program's log of it,
+# which follows) and within 1 s of it, which only a stuck loop exceeds. A
+# signal at an earlier count comes a step, 800 ms, before.
+grep ' gezeigt ' "$ausgabe/stoppfink.log" | awk '$3 == "0:01" || $3 == "Los" || $3 == "Halt" {print $1, $3}' \
+    > "$ausgabe/klingend.txt"
+[ "$(cut -d' ' -f2 "$ausgabe/klingend.txt" | paste -sd' ')" = "0:01 Los 0:01 Halt" ] ||
+    fehler "the program logged other steps: $(tr '\n' ' ' < "$ausgabe/klingend.txt")"
+awk '
+    NR == FNR { strom[++n] = $1; next }
+    {
+        while (i < n && strom[i + 1] < $1 - 0.4) i++
+        if (i >= n) { printf "%s: no sound began after it was shown\n", $2; schlecht = 1; exit }
+        i++
+        d = (strom[i] - $1) * 1000
+        printf "%s: its sound began %.0f ms after it was shown\n", $2, d
+        if (d > 1000) schlecht = 1
+    }
+    END { exit schlecht }' "$ausgabe/stroeme.txt" "$ausgabe/klingend.txt" > "$ausgabe/zeitpunkte.txt" ||
+    fehler "signals at the wrong moments: $(tr '\n' ';' < "$ausgabe/zeitpunkte.txt")"
+cat "$ausgabe/zeitpunkte.txt"
 echo "ok   the installed program plays its own signals at the right moments"

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real sound layer against a PulseAudio server of the test's own, with a
-// null sink: what plays is read back from the server's list of streams.
+// The real sound layer against a sound server of the test's own that speaks
+// the PulseAudio protocol (PulseAudio, or PipeWire with pipewire-pulse, as
+// klangserver.sh finds installed), with a null sink: what plays is read back
+// from the server's list of streams.
 
 #include "platform/platform.h"
 #include "platform/tests/fifowaechter.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -41,36 +45,54 @@ private:
 
 void TstKlangServer::initTestCase()
 {
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     m_pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    if (pulseaudio.isEmpty() || m_pactl.isEmpty())
-        QSKIP("PulseAudio is not installed");
+    if (m_pactl.isEmpty())
+        QSKIP("pactl (pulseaudio-utils) is not installed");
     QVERIFY(m_ordner.isValid());
-    const QString socket = m_ordner.filePath(QStringLiteral("server"));
-    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert(QStringLiteral("HOME"), m_ordner.path());
-    umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_ordner.path());
-    m_server.setProcessEnvironment(umgebung);
-    m_server.setProcessChannelMode(QProcess::MergedChannels);
-    // A server left behind by a test that was killed ends once it has been idle for a while.
-    m_server.start(pulseaudio,
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                    QStringLiteral("--exit-idle-time=10"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("-F"), QStringLiteral("/dev/null"),
-                    QStringLiteral("--load=module-null-sink sink_name=stille"),
-                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-    QVERIFY(m_server.waitForStarted());
+    m_server.setProgram(QStringLiteral(STOPPFINK_KLANGSERVER));
+    // It watches this process too, so a test that is killed leaves no server behind.
+    m_server.setArguments(
+        {m_ordner.filePath(QStringLiteral("server")), QString::number(QCoreApplication::applicationPid())});
+    m_server.start();
+    QVERIFY2(m_server.waitForStarted(), qPrintable(m_server.errorString()));
+    // Its one line, "SERVER ADDRESS", once the server answers.
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!m_server.canReadLine() && m_server.state() == QProcess::Running && uhr.elapsed() < 60000)
+        m_server.waitForReadyRead(1000);
+    const QString zeile = QString::fromLocal8Bit(m_server.readLine()).trimmed();
+    const QStringList teile = zeile.split(QLatin1Char(' '));
+    if (teile.size() != 2 || !teile.at(1).startsWith(QLatin1String("unix:"))) {
+        // "skip: ..." and exit code 77 where no server is installed; the line may come before the end.
+        m_server.waitForFinished(10000);
+        if (m_server.state() == QProcess::NotRunning && m_server.exitStatus() == QProcess::NormalExit &&
+            m_server.exitCode() == 77)
+            QSKIP(qPrintable(zeile));
+        QFAIL(qPrintable(QStringLiteral("the sound server did not start: ") + zeile +
+                         QString::fromLocal8Bit(m_server.readAllStandardError())));
+    }
+    qInfo("sound server: %s", qPrintable(teile.at(0)));
+    // A bell of three seconds, found first in the sound theme: the theme's own
+    // lasts a tenth of a second, and PipeWire drops a stream as soon as it is
+    // played, often before pactl has seen it.
+    QVERIFY(QDir(m_ordner.path()).mkpath(QStringLiteral("daten/sounds/freedesktop/stereo")));
+    QVERIFY(!wavAnlegen(QStringLiteral("daten/sounds/freedesktop/stereo/bell.wav"), 3).isEmpty());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_ordner.filePath(QStringLiteral("daten"))));
     // Before the first sound, so the sound layer and pactl both find this server.
-    qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + socket));
-    QTRY_VERIFY2_WITH_TIMEOUT(!stroeme().isNull(), qPrintable(QString::fromLocal8Bit(m_server.readAll())),
-                              10000);
+    qputenv("PULSE_SERVER", QFile::encodeName(teile.at(1)));
+    QTRY_VERIFY2_WITH_TIMEOUT(!stroeme().isNull(),
+                              qPrintable(QString::fromLocal8Bit(m_server.readAllStandardError())), 10000);
 }
 
 void TstKlangServer::cleanupTestCase()
 {
+    // SIGTERM, so that the script ends its server before it ends itself.
     if (m_server.state() != QProcess::NotRunning) {
-        m_server.kill();
-        m_server.waitForFinished();
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
     }
 }
 
@@ -140,6 +162,8 @@ void TstKlangServer::fifoGibtDieGlocke()
     const QString fifo = m_ordner.filePath(QStringLiteral("fifo.wav"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     FifoWaechter waechter(QFile::encodeName(fifo));
+    // Not the bell of an earlier test.
+    QTRY_VERIFY_WITH_TIMEOUT(!stroeme().contains(QLatin1String("event.id = \"bell\"")), 5000);
     QElapsedTimer uhr;
     uhr.start();
     sndPlaySoundA(QFile::encodeName(fifo), SND_ASYNC);
