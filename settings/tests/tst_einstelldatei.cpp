@@ -5,6 +5,7 @@
 
 #include "platform/datei.h"
 #include "platform/meldungen.h"
+#include "platform/signale.h"
 #include "platform/testhilfe/aufzeichner.h"
 #include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
@@ -218,6 +219,7 @@ private slots:
     void nameVergeben();
     void resteEntfernen_data();
     void resteEntfernen();
+    void signalWaehrendDesSpeicherns();
     void ohneArbeitsordner();
     void arbeitsordnerMitTrenner();
 
@@ -799,6 +801,29 @@ void TstEinstellDatei::resteEntfernen()
         erwartet << name;
     erwartet.sort();
     QCOMPARE(eintraege(m_ordner->path()), erwartet);
+}
+
+void TstEinstellDatei::signalWaehrendDesSpeicherns()
+{
+    // SIGTERM while the new file is written, just before it takes its name:
+    // the save runs to its end, and the request to end the program is acted
+    // on afterwards, from the event loop. Without the handling the process
+    // would end there and leave the temporary behind.
+    QList<int> beendet;
+    const platform::EndeSignale endeSignale([&](int signal) { beendet << signal; });
+    int gesendet = -1;
+    platform::Datei::vorDemBenennen = [&](const QByteArray &) { gesendet = ::raise(SIGTERM); };
+    const auto zuruecksetzen = qScopeGuard([] { platform::Datei::vorDemBenennen = nullptr; });
+
+    ausBytes(Einstellungen, fremdesBild());
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(gesendet, 0);
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    QCOMPARE(beendet, QList<int>());
+    QCOMPARE(lies(m_datei), fremdesBild());
+    QCOMPARE(eintraege(m_ordner->path()), QStringList{QStringLiteral("Einstell.DAT")});
+    QTRY_COMPARE(beendet, QList<int>{SIGTERM});
 }
 
 void TstEinstellDatei::ohneArbeitsordner()
