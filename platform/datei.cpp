@@ -83,9 +83,7 @@ bool vertraut(const struct stat &verweis, int ordner)
 {
     if (verweis.st_uid == ::geteuid())
         return true;
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::fstat(ordner, &info) == 0 && verweis.st_uid == info.st_uid;
 }
 
@@ -99,9 +97,7 @@ bool vertraut(const struct stat &verweis, int ordner)
 int sicherOeffnen(int ordner, const char *name, int flags)
 {
     for (int versuch = 0; versuch < 8; ++versuch) {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (::fstatat(ordner, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             return -1;
         if (!S_ISLNK(info.st_mode)) {
@@ -153,9 +149,7 @@ QByteArray nebenName(const QByteArray &name)
 /** Removes the temporary @p eintrag in @p ordner if it is the user's, a regular file, and no one holds it. */
 void restEntfernen(int ordner, const QByteArray &eintrag)
 {
-    struct stat vorher
-    {
-    };
+    struct stat vorher = {};
     if (::fstatat(ordner, eintrag.constData(), &vorher, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(vorher.st_mode) || vorher.st_uid != ::geteuid())
         return;
@@ -164,18 +158,14 @@ void restEntfernen(int ordner, const QByteArray &eintrag)
     if (fd < 0 && errno == EACCES)
         fd = oeffnen(ordner, eintrag.constData(), O_WRONLY | flags);
     const Deskriptor datei(fd);
-    struct stat offen
-    {
-    };
+    struct stat offen = {};
     if (datei.fd() < 0 || ::fstat(datei.fd(), &offen) != 0 || offen.st_dev != vorher.st_dev ||
         offen.st_ino != vorher.st_ino)
         return;
     // A copy still writing it holds its lock until it is done.
     if (!sperren(datei.fd()))
         return;
-    struct stat jetzt
-    {
-    };
+    struct stat jetzt = {};
     if (::fstatat(ordner, eintrag.constData(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0 &&
         jetzt.st_dev == offen.st_dev && jetzt.st_ino == offen.st_ino)
         ::unlinkat(ordner, eintrag.constData(), 0);
@@ -242,9 +232,7 @@ bool Datei::schliessen()
 {
     if (m_fd < 0)
         return false;
-    struct stat info
-    {
-    };
+    struct stat info = {};
     // Only a regular file can be flushed; a device has nothing to wait for.
     const bool gesichert = ::fstat(m_fd, &info) == 0 && (!S_ISREG(info.st_mode) || ::fsync(m_fd) == 0);
     // close() is not retried after EINTR on Linux: the descriptor is gone either way.
@@ -259,9 +247,7 @@ Datei::Fund Datei::nachsehen(const QByteArray &pfad)
     const Deskriptor ordner(ordnerOeffnen(pfad, name));
     if (ordner.fd() < 0)
         return fundBeiFehler(errno);
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstatat(ordner.fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return fundBeiFehler(errno);
     if (S_ISLNK(info.st_mode)) {
