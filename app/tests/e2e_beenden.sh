@@ -41,7 +41,10 @@ xvfb_starten "$ausgabe/xvfb.log"
 unter_strace_starten() {
     mkdir "$arbeit/$1"
     cd "$arbeit/$1"
-    strace -f -qq -o "$ausgabe/$1.strace" -e trace=pwrite64 \
+    # LeakSanitizer cannot work under ptrace; in a sanitizer build the
+    # untraced run below still checks for leaks.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -qq -o "$ausgabe/$1.strace" -e trace=pwrite64 \
         -e inject=pwrite64:signal="$2":when=1 "$programm" > "$ausgabe/$1.log" 2>&1 &
     app_pid=$!
 }
