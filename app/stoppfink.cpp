@@ -6,6 +6,7 @@
 #include "app/start.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
+#include "platform/signale.h"
 
 #include <QApplication>
 
@@ -51,5 +52,11 @@ int main(int argc, char **argv)
 
     const std::unique_ptr<Fenster> fenster = Hochfahren();
     mainForm->show();
+    // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
+    // program as logging off does, through the event loop: a save under way
+    // is finished first, and no password is asked. Exit status 0. Taken over
+    // only now: until here only the settings were read, and the default end
+    // loses nothing.
+    const platform::EndeSignale endeSignale([](int) { QCoreApplication::quit(); });
     return anwendung.exec();
 }

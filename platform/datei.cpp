@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/datei.h"
 
+#include <QList>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +18,10 @@
 namespace platform {
 
 namespace {
+
+/** The letters of a temporary's random tail, and how many there are. */
+constexpr char kNebenZeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kNebenLaenge = 6;
 
 /** openat() that goes on after a signal. */
 int oeffnen(int ordner, const char *name, int flags)
@@ -25,30 +33,158 @@ int oeffnen(int ordner, const char *name, int flags)
     return fd;
 }
 
+/** An exclusive advisory lock, without waiting for it. */
+bool sperren(int fd)
+{
+    int gesperrt;
+    do
+        gesperrt = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (gesperrt != 0 && errno == EINTR);
+    return gesperrt == 0;
+}
+
+/** A descriptor that is closed when it goes. */
+class Deskriptor
+{
+public:
+    explicit Deskriptor(int fd) : m_fd(fd) {}
+    ~Deskriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Deskriptor(const Deskriptor &) = delete;
+    Deskriptor &operator=(const Deskriptor &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+/** The folder part of @p pfad ("." for a bare name, "/" at the root) and the name in it. */
+QByteArray ordnerVon(const QByteArray &pfad, QByteArray &name)
+{
+    const qsizetype schnitt = pfad.lastIndexOf('/');
+    name = pfad.mid(schnitt + 1);
+    return schnitt > 0 ? pfad.left(schnitt) : QByteArray(schnitt == 0 ? "/" : ".");
+}
+
+/** The folder of @p pfad, for looking up and opening names in it only. */
+int ordnerOeffnen(const QByteArray &pfad, QByteArray &name)
+{
+    return oeffnen(AT_FDCWD, ordnerVon(pfad, name).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+/**
+ * Whether a symlink found in @p ordner whose own details are @p verweis may be
+ * followed: the kernel's protected-symlinks rule, applied in every folder.
+ */
+bool vertraut(const struct stat &verweis, int ordner)
+{
+    if (verweis.st_uid == ::geteuid())
+        return true;
+    struct stat info = {};
+    return ::fstat(ordner, &info) == 0 && verweis.st_uid == info.st_uid;
+}
+
+/**
+ * openat() of @p name in @p ordner that follows a symlink there only when it
+ * is trusted; any other gives EACCES. A link that takes the name between the
+ * look and the open is not followed: a name that was no link is opened with
+ * O_NOFOLLOW, and a trusted link is followed by the target the checked link
+ * itself holds, read through a descriptor of that very link.
+ */
+int sicherOeffnen(int ordner, const char *name, int flags)
+{
+    for (int versuch = 0; versuch < 8; ++versuch) {
+        struct stat info = {};
+        if (::fstatat(ordner, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return -1;
+        if (!S_ISLNK(info.st_mode)) {
+            const int fd = oeffnen(ordner, name, flags | O_NOFOLLOW);
+            if (fd >= 0 || errno != ELOOP)
+                return fd;
+            continue; // a link has taken the name since: look again
+        }
+        const Deskriptor verweis(oeffnen(ordner, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (verweis.fd() < 0) {
+            if (errno == ENOENT)
+                continue;
+            return -1;
+        }
+        if (::fstat(verweis.fd(), &info) != 0)
+            return -1;
+        if (!S_ISLNK(info.st_mode))
+            continue;
+        if (!vertraut(info, ordner)) {
+            errno = EACCES;
+            return -1;
+        }
+        char ziel[PATH_MAX];
+        const ssize_t laenge = ::readlinkat(verweis.fd(), "", ziel, sizeof ziel);
+        if (laenge < 0)
+            return -1;
+        if (laenge >= ssize_t(sizeof ziel)) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        ziel[laenge] = '\0';
+        // A relative target counts from the link's folder, as for the kernel.
+        return oeffnen(ordner, ziel, flags);
+    }
+    // The name keeps changing between file and link: someone is playing with it.
+    errno = ELOOP;
+    return -1;
+}
+
 /** A name beside @p name that no one else uses: hidden, with six random letters. */
 QByteArray nebenName(const QByteArray &name)
 {
-    static constexpr char zeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray neu = '.' + name + '-';
-    for (int i = 0; i < 6; ++i)
-        neu += zeichen[QRandomGenerator::system()->bounded(int(sizeof zeichen) - 1)];
+    for (int i = 0; i < kNebenLaenge; ++i)
+        neu += kNebenZeichen[QRandomGenerator::system()->bounded(int(sizeof kNebenZeichen) - 1)];
     return neu;
+}
+
+/** Removes the temporary @p eintrag in @p ordner if it is the user's, a regular file, and no one holds it. */
+void restEntfernen(int ordner, const QByteArray &eintrag)
+{
+    struct stat vorher = {};
+    if (::fstatat(ordner, eintrag.constData(), &vorher, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(vorher.st_mode) || vorher.st_uid != ::geteuid())
+        return;
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = oeffnen(ordner, eintrag.constData(), O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = oeffnen(ordner, eintrag.constData(), O_WRONLY | flags);
+    const Deskriptor datei(fd);
+    struct stat offen = {};
+    if (datei.fd() < 0 || ::fstat(datei.fd(), &offen) != 0 || offen.st_dev != vorher.st_dev ||
+        offen.st_ino != vorher.st_ino)
+        return;
+    // A copy still writing it holds its lock until it is done.
+    if (!sperren(datei.fd()))
+        return;
+    struct stat jetzt = {};
+    if (::fstatat(ordner, eintrag.constData(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0 &&
+        jetzt.st_dev == offen.st_dev && jetzt.st_ino == offen.st_ino)
+        ::unlinkat(ordner, eintrag.constData(), 0);
 }
 
 } // namespace
 
+std::function<void(const QByteArray &)> Datei::vorDemBenennen;
+
 Datei::Datei(const QByteArray &pfad, Art art)
 {
+    QByteArray name;
+    const Deskriptor ordner(ordnerOeffnen(pfad, name));
+    if (ordner.fd() < 0)
+        return;
     // O_NONBLOCK: a FIFO of that name must not hang the program.
     const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (art == Art::Lesen ? O_RDONLY : O_WRONLY);
-    m_fd = oeffnen(AT_FDCWD, pfad.constData(), flags);
-    if (m_fd < 0)
-        return;
-    int gesperrt;
-    do
-        gesperrt = ::flock(m_fd, LOCK_EX | LOCK_NB);
-    while (gesperrt != 0 && errno == EINTR);
-    if (gesperrt != 0) {
+    m_fd = sicherOeffnen(ordner.fd(), name.constData(), flags);
+    if (m_fd >= 0 && !sperren(m_fd)) {
         ::close(m_fd);
         m_fd = -1;
     }
@@ -65,7 +201,8 @@ QByteArray Datei::lesen(qsizetype anzahl)
     QByteArray daten(anzahl, '\0');
     qsizetype gelesen = 0;
     while (m_fd >= 0 && gelesen < anzahl) {
-        const ssize_t n = ::pread(m_fd, daten.data() + gelesen, static_cast<size_t>(anzahl - gelesen), gelesen);
+        const ssize_t n =
+            ::pread(m_fd, daten.data() + gelesen, static_cast<size_t>(anzahl - gelesen), gelesen);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -95,7 +232,7 @@ bool Datei::schliessen()
 {
     if (m_fd < 0)
         return false;
-    struct stat info {};
+    struct stat info = {};
     // Only a regular file can be flushed; a device has nothing to wait for.
     const bool gesichert = ::fstat(m_fd, &info) == 0 && (!S_ISREG(info.st_mode) || ::fsync(m_fd) == 0);
     // close() is not retried after EINTR on Linux: the descriptor is gone either way.
@@ -106,9 +243,20 @@ bool Datei::schliessen()
 
 Datei::Fund Datei::nachsehen(const QByteArray &pfad)
 {
-    struct stat info {};
-    if (::stat(pfad.constData(), &info) != 0)
+    QByteArray name;
+    const Deskriptor ordner(ordnerOeffnen(pfad, name));
+    if (ordner.fd() < 0)
         return fundBeiFehler(errno);
+    struct stat info = {};
+    if (::fstatat(ordner.fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return fundBeiFehler(errno);
+    if (S_ISLNK(info.st_mode)) {
+        // An untrusted link is not looked behind, as the kernel refuses it.
+        if (!vertraut(info, ordner.fd()))
+            return fundBeiFehler(EACCES);
+        if (::fstatat(ordner.fd(), name.constData(), &info, 0) != 0)
+            return fundBeiFehler(errno);
+    }
     return S_ISDIR(info.st_mode) ? Fund::Nichts : Fund::Datei;
 }
 
@@ -120,9 +268,8 @@ Datei::Fund Datei::fundBeiFehler(int fehler)
 
 Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten)
 {
-    const qsizetype schnitt = pfad.lastIndexOf('/');
-    const QByteArray name = pfad.mid(schnitt + 1);
-    const QByteArray ordnerName = schnitt > 0 ? pfad.left(schnitt) : QByteArray(schnitt == 0 ? "/" : ".");
+    QByteArray name;
+    const QByteArray ordnerName = ordnerVon(pfad, name);
     if (name.isEmpty())
         return Anlegen::NichtErzeugt;
     // Everything happens in this one folder, even if its name is moved meanwhile.
@@ -134,40 +281,99 @@ Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten
         ordner = oeffnen(AT_FDCWD, ordnerName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (ordner < 0)
         return Anlegen::NichtErzeugt;
-    const auto ordnerSchliessen = qScopeGuard([ordner] { ::close(ordner); });
+    const Deskriptor ordnerHalten(ordner);
 
-    QByteArray neuName;
-    int fd = -1;
-    for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
-        neuName = nebenName(name);
-        fd = oeffnen(ordner, neuName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0 && errno != EEXIST)
+    // Another copy's resteEntfernen() may take the temporary away once it is
+    // unlocked and before it is moved; it is written once more then.
+    for (int runde = 0; runde < 4; ++runde) {
+        QByteArray neuName;
+        int fd = -1;
+        for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
+            neuName = nebenName(name);
+            fd = oeffnen(ordner, neuName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0 && errno != EEXIST)
+                return Anlegen::NichtErzeugt;
+            // Locked at once, so that no other copy takes it for a leftover.
+            // One that has just done so is about to remove it: a new name then.
+            if (fd >= 0 && !sperren(fd)) {
+                ::close(fd);
+                ::unlinkat(ordner, neuName.constData(), 0);
+                fd = -1;
+            }
+        }
+        if (fd < 0)
             return Anlegen::NichtErzeugt;
+        auto wegraeumen = qScopeGuard([&] { ::unlinkat(ordner, neuName.constData(), 0); });
+
+        Datei neu(fd);
+        const bool geschrieben = neu.schreiben(daten);
+        if (!neu.schliessen() || !geschrieben)
+            return Anlegen::NichtGeschrieben;
+
+        if (vorDemBenennen)
+            vorDemBenennen(pfad);
+        // A move, so the name appears with every byte behind it; a file that has appeared
+        // under it meanwhile is kept.
+        if (::renameat2(ordner, neuName.constData(), ordner, name.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                return Anlegen::Vergeben;
+            if (errno == ENOENT)
+                continue;
+            if (errno != EINVAL && errno != ENOSYS)
+                return Anlegen::NichtErzeugt;
+            // A file system that cannot move that way: a second name, which never replaces either.
+            if (::linkat(ordner, neuName.constData(), ordner, name.constData(), 0) != 0) {
+                if (errno == EEXIST)
+                    return Anlegen::Vergeben;
+                if (errno == ENOENT)
+                    continue;
+                return Anlegen::NichtErzeugt;
+            }
+            ::unlinkat(ordner, neuName.constData(), 0);
+        }
+        wegraeumen.dismiss();
+
+        // The new name is on the disk only once its folder is. Some file systems cannot
+        // flush a folder at all (EINVAL); there is nothing to wait for then.
+        return !flushbar || ::fsync(ordner) == 0 || errno == EINVAL ? Anlegen::Angelegt
+                                                                    : Anlegen::NichtGeschrieben;
     }
-    if (fd < 0)
-        return Anlegen::NichtErzeugt;
-    auto wegraeumen = qScopeGuard([&] { ::unlinkat(ordner, neuName.constData(), 0); });
+    return Anlegen::NichtErzeugt;
+}
 
-    Datei neu(fd);
-    const bool geschrieben = neu.schreiben(daten);
-    if (!neu.schliessen() || !geschrieben)
-        return Anlegen::NichtGeschrieben;
-
-    // A move, so the name appears with every byte behind it; a file that has appeared
-    // under it meanwhile is kept.
-    if (::renameat2(ordner, neuName.constData(), ordner, name.constData(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return Anlegen::NichtErzeugt;
-        // A file system that cannot move that way: a second name, which never replaces either.
-        if (::linkat(ordner, neuName.constData(), ordner, name.constData(), 0) != 0)
-            return Anlegen::NichtErzeugt;
-        ::unlinkat(ordner, neuName.constData(), 0);
+void Datei::resteEntfernen(const QByteArray &pfad)
+{
+    QByteArray name;
+    const QByteArray ordnerName = ordnerVon(pfad, name);
+    if (name.isEmpty())
+        return;
+    // A folder that may not be listed keeps what it holds.
+    const int lesbar = oeffnen(AT_FDCWD, ordnerName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lesbar < 0)
+        return;
+    DIR *liste = ::fdopendir(lesbar);
+    if (!liste) {
+        ::close(lesbar);
+        return;
     }
-    wegraeumen.dismiss();
+    const auto schliessen = qScopeGuard([liste] { ::closedir(liste); });
+    // The names first: the folder is not changed while it is read.
+    QList<QByteArray> reste;
+    while (const dirent *eintrag = ::readdir(liste)) {
+        if (istNebenName(QByteArray(eintrag->d_name), name))
+            reste.append(QByteArray(eintrag->d_name));
+    }
+    for (const QByteArray &rest : std::as_const(reste))
+        restEntfernen(::dirfd(liste), rest);
+}
 
-    // The new name is on the disk only once its folder is. Some file systems cannot
-    // flush a folder at all (EINVAL); there is nothing to wait for then.
-    return !flushbar || ::fsync(ordner) == 0 || errno == EINVAL ? Anlegen::Angelegt : Anlegen::NichtGeschrieben;
+bool Datei::istNebenName(const QByteArray &eintrag, const QByteArray &name)
+{
+    const QByteArray anfang = '.' + name + '-';
+    if (eintrag.size() != anfang.size() + kNebenLaenge || !eintrag.startsWith(anfang))
+        return false;
+    return std::all_of(eintrag.cend() - kNebenLaenge, eintrag.cend(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
 } // namespace platform

@@ -9,8 +9,18 @@
 //
 // Names are the bytes the file system knows, not text: a folder name need not
 // be valid UTF-8.
+//
+// A symlink in the file's place is followed only where the kernel's
+// protected-symlinks rule would follow it in a sticky shared folder: when it
+// belongs to the user or to the folder's owner. In any folder: one that
+// others may write need not be sticky, and a link someone else put there
+// must not make the program read or overwrite a file of the user's choosing
+// (theirs). Such a link is looked up and opened as the kernel refuses it,
+// with EACCES.
 
 #include <QByteArray>
+
+#include <functional>
 
 namespace platform {
 
@@ -43,15 +53,41 @@ public:
     /** How a failed lookup counts: only ENOENT and ENOTDIR say that nothing is there. */
     static Fund fundBeiFehler(int fehler);
 
-    enum class Anlegen { Angelegt, NichtErzeugt, NichtGeschrieben };
+    enum class Anlegen {
+        Angelegt,
+        NichtErzeugt,
+        NichtGeschrieben,
+        Vergeben ///< the name was taken meanwhile (another copy was quicker); nothing written
+    };
     /**
      * Creates the file @p pfad holding @p daten, on the disk, whole or not at
      * all: it is written beside under a temporary name and then moved into
-     * place. Never replaces anything; a name taken meanwhile is NichtErzeugt.
-     * NichtGeschrieben: writing or flushing failed. On any failure the
-     * temporary is gone again.
+     * place. Never replaces anything. NichtGeschrieben: writing or flushing
+     * failed. On any failure the temporary is gone again.
+     *
+     * The temporary is locked while it is written, so resteEntfernen() in
+     * another copy leaves it alone.
      */
     static Anlegen neuAnlegen(const QByteArray &pfad, const QByteArray &daten);
+
+    /**
+     * Removes what a neuAnlegen() of @p pfad that never finished left in its
+     * folder (killed, or the power gone): only files of the temporary's
+     * pattern, only regular files of the user's, and only those no live
+     * process holds locked, so another copy's save under way is left alone.
+     * Whatever cannot be looked at stays; nothing is reported.
+     */
+    static void resteEntfernen(const QByteArray &pfad);
+
+    /** Whether @p eintrag is a name neuAnlegen() of the file @p name writes under first. */
+    static bool istNebenName(const QByteArray &eintrag, const QByteArray &name);
+
+    /**
+     * For tests only: called by neuAnlegen() when the new file is written and
+     * about to take its name, with the full name, to let a second copy be
+     * quicker there.
+     */
+    static std::function<void(const QByteArray &pfad)> vorDemBenennen;
 
 private:
     explicit Datei(int fd) : m_fd(fd) {}

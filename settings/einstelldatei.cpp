@@ -64,16 +64,28 @@ void EinstellungenSpeichern()
         platform::HinweisBox(nichtGespeichert);
         return;
     }
+    // What an earlier save that was killed left behind goes now.
+    platform::Datei::resteEntfernen(name);
     if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
+        const QString nichtErzeugt = QStringLiteral("Fehler beim Erzeugen einer neuen Einstellungs-Datei!");
         // Never a short or empty file that every later start would read short.
         switch (platform::Datei::neuAnlegen(name, alsBytes(Einstellungen))) {
         case platform::Datei::Anlegen::Angelegt:
             return;
         case platform::Datei::Anlegen::NichtErzeugt:
-            platform::HinweisBox(QStringLiteral("Fehler beim Erzeugen einer neuen Einstellungs-Datei!"));
+            platform::HinweisBox(nichtErzeugt);
             return;
         case platform::Datei::Anlegen::NichtGeschrieben:
             throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
+        case platform::Datei::Anlegen::Vergeben:
+            // Another copy created it first: saved into as the file that now
+            // exists. A name that still leads to no file (a link to nowhere)
+            // cannot take one.
+            if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
+                platform::HinweisBox(nichtErzeugt);
+                return;
+            }
+            break;
         }
     }
     // An existing file is written in place, so whatever it holds behind the record stays.

@@ -23,8 +23,10 @@ void EinstellPfadSetzen();
 void EinstellungenLaden();
 /**
  * Writes Einstellungen into the first 768 bytes of the settings file, keeping
- * anything behind them. A new file appears whole or not at all. A file that
- * cannot be opened or created gives a plain box; a failed write throws
+ * anything behind them. A new file appears whole or not at all; one that
+ * another copy of the program created meanwhile is written into like any
+ * existing file. What a killed save left beside it is removed first. A file
+ * that cannot be opened or created gives a plain box; a failed write throws
  * platform::Fehler ("Stream-Schreibfehler").
  */
 void EinstellungenSpeichern();

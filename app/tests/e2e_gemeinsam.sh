@@ -298,3 +298,40 @@ wayland_form_finden() {
     done
     return 1
 }
+
+# Gives the password setting $1 the test's password "zollstock" for as long as
+# the test runs, when it lies in the build tree $2 (the password tool is
+# beside the program $3); a setting outside the build tree is not touched and
+# the test is skipped. Tests that call it hold the CTest lock "passwort".
+testpasswort_setzen() {
+    local gesichert="$1.e2e-vorher"
+    case "$(readlink -m "$1")" in
+    "$(readlink -m "$2")"/*) ;;
+    *)
+        echo "skip: the password setting $1 lies outside the build tree"
+        exit 77
+        ;;
+    esac
+    rm -f "$gesichert"
+    [ -e "$1" ] && cp -p "$1" "$gesichert"
+    beim_ende "if [ -e '$gesichert' ]; then mv -f '$gesichert' '$1'; else rm -f '$1'; fi"
+    echo "zollstock" | "$(dirname "$3")/stoppfink-passwort" "$1" > /dev/null 2>&1 ||
+        fehler "cannot set the test password"
+}
+
+# Opens the settings from the main window at X, Y (hauptfenster_finden) with
+# the test password and confirms them with Enter, which saves them. Returns
+# once the settings dialog has taken the Enter; no window manager needed.
+einstellungen_bestaetigen() {
+    local dialog
+    xdotool mousemove $((X + 284)) $((Y + 444)) click 1
+    dialog=$(fenster_warten "Passwort-Eingabe" 10) || fehler "no password dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool type --delay 20 zollstock
+    xdotool key Return
+    dialog=$(fenster_warten "^Einstellungen$" 10) || fehler "no settings dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool key Return
+}

@@ -5,6 +5,7 @@
 #include "platform/meldungen.h"
 #include "platform/pause.h"
 #include "platform/platform.h"
+#include "platform/signale.h"
 #include "platform/testhilfe/modal.h"
 #include "platform/tests/fifowaechter.h"
 #include "platform/zahlen.h"
@@ -204,6 +205,8 @@ private slots:
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
     void pauseAntwortetUndHaeltZurueck();
+    void endeSignale_data();
+    void endeSignale();
     void bitBtnGrauesBild();
     void strToInt_data();
     void strToInt();
@@ -797,6 +800,45 @@ void TstPlatform::pauseAntwortetUndHaeltZurueck()
     QTRY_VERIFY(ticks.size() >= 3);
     zurueckhalten([&reihe] { reihe << QStringLiteral("sofort"); });
     QCOMPARE(reihe.last(), QStringLiteral("sofort"));
+}
+
+void TstPlatform::endeSignale_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("anderswo"); // arriving on another thread, as on a sound's
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGTERM on another thread") << SIGTERM << true;
+}
+
+void TstPlatform::endeSignale()
+{
+    // The signal does not end the process where it stands: the function is
+    // called from the event loop, once for signals that came together; and
+    // afterwards the signal is handled as it was before.
+    QFETCH(int, signal);
+    QFETCH(bool, anderswo);
+    struct sigaction vorher = {};
+    QCOMPARE(::sigaction(signal, nullptr, &vorher), 0);
+    QList<int> beendet;
+    {
+        const EndeSignale endeSignale([&](int nummer) { beendet << nummer; });
+        const auto senden = [signal] { return ::raise(signal) + ::raise(signal); };
+        int gesendet = -1;
+        if (anderswo)
+            std::thread([&] { gesendet = senden(); }).join();
+        else
+            gesendet = senden();
+        QCOMPARE(gesendet, 0);
+        QCOMPARE(beendet, QList<int>());
+        QTRY_COMPARE(beendet, QList<int>{signal});
+        QCoreApplication::processEvents();
+        QCOMPARE(beendet, QList<int>{signal});
+    }
+    struct sigaction nachher = {};
+    QCOMPARE(::sigaction(signal, nullptr, &nachher), 0);
+    QVERIFY(nachher.sa_handler == vorher.sa_handler);
 }
 
 void TstPlatform::bitBtnGrauesBild()

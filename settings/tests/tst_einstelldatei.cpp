@@ -5,6 +5,7 @@
 
 #include "platform/datei.h"
 #include "platform/meldungen.h"
+#include "platform/signale.h"
 #include "platform/testhilfe/aufzeichner.h"
 #include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
@@ -174,6 +175,25 @@ void schreibe(const QString &pfad, const QByteArray &inhalt)
     QCOMPARE(datei.write(inhalt), inhalt.size());
 }
 
+/** A user the tests are not: the owner of what "someone else" put in a folder. */
+constexpr uid_t kFremder = 65534;
+
+/** Gives @p pfad (a symlink itself, not its target) to @p besitzer; only root may. */
+bool geben(const QString &pfad, uid_t besitzer)
+{
+    return ::lchown(QFile::encodeName(pfad).constData(), besitzer, gid_t(-1)) == 0;
+}
+
+/** The temporaries of Einstell.DAT in @p ordner. */
+QStringList nebenNamen(const QString &ordner)
+{
+    QStringList namen;
+    for (const QString &eintrag : eintraege(ordner))
+        if (platform::Datei::istNebenName(QFile::encodeName(eintrag), "Einstell.DAT"))
+            namen << eintrag;
+    return namen;
+}
+
 } // namespace
 
 class TstEinstellDatei : public QObject
@@ -193,6 +213,13 @@ private slots:
     void fundNachFehler_data();
     void fundNachFehler();
     void ordnerNameKeinUtf8();
+    void verweis_data();
+    void verweis();
+    void nameVergeben_data();
+    void nameVergeben();
+    void resteEntfernen_data();
+    void resteEntfernen();
+    void signalWaehrendDesSpeicherns();
     void ohneArbeitsordner();
     void arbeitsordnerMitTrenner();
 
@@ -422,6 +449,14 @@ void TstEinstellDatei::erzeugenBricht()
     QCOMPARE(fehlerVon(EinstellungenLaden), QString());
     QCOMPARE(alsBytes(Einstellungen), standardBild());
     QCOMPARE(aufzeichner.boxen.size(), 0);
+
+    // What a killed save left behind goes with the next save.
+    QCOMPARE(nebenNamen(m_ordner->path()).size(), getoetet ? 1 : 0);
+    ausBytes(Einstellungen, fremdesBild());
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(eintraege(m_ordner->path()), QStringList{QStringLiteral("Einstell.DAT")});
+    QCOMPARE(lies(m_datei), fremdesBild());
+    QCOMPARE(aufzeichner.boxen.size(), 0);
 }
 
 void TstEinstellDatei::ohneSuchrecht_data()
@@ -546,6 +581,249 @@ void TstEinstellDatei::ordnerNameKeinUtf8()
     QCOMPARE(aufzeichner.boxen.size(), 1);
     QCOMPARE(aufzeichner.boxen[0].text,
              QStringLiteral(" Fehler beim Speichern von: \r") + QFile::decodeName(ordner + "/Einstell.DAT"));
+}
+
+void TstEinstellDatei::verweis_data()
+{
+    // Who owns the symlink Einstell.DAT and its folder, a shared one that
+    // others may write and that is not sticky: "ich" the user, "fremd" and
+    // "dritter" two others.
+    QTest::addColumn<QString>("verweisVon");
+    QTest::addColumn<QString>("ordnerVon");
+    QTest::addColumn<bool>("gefolgt");
+    QTest::newRow("my own link to my file") << "ich" << "ich" << true;
+    QTest::newRow("another user's link in my folder") << "fremd" << "ich" << false;
+    QTest::newRow("another user's link in a third one's folder") << "fremd" << "dritter" << false;
+    QTest::newRow("the folder owner's link") << "fremd" << "fremd" << true;
+    QTest::newRow("my link in another user's folder") << "ich" << "fremd" << true;
+}
+
+void TstEinstellDatei::verweis()
+{
+    // Someone who may write the folder puts Einstell.DAT there as a link to a
+    // file of the user's (a ~/.bashrc): it must be neither read as the
+    // settings nor overwritten, unless the link is the user's own or the
+    // folder owner's.
+    QFETCH(QString, verweisVon);
+    QFETCH(QString, ordnerVon);
+    QFETCH(bool, gefolgt);
+    const auto uid = [](const QString &wer) {
+        return wer == QLatin1String("ich") ? ::geteuid() : wer == QLatin1String("fremd") ? kFremder : kFremder - 1;
+    };
+
+    const QString ordner = m_ordner->filePath(QStringLiteral("geteilt"));
+    QVERIFY(QDir().mkdir(ordner));
+    QCOMPARE(::chmod(QFile::encodeName(ordner).constData(), 0777), 0);
+    const QString ziel = m_ordner->filePath(QStringLiteral("bashrc"));
+    const QByteArray zielVorher = fremdesBild() + QByteArray("# the user's own lines\n");
+    schreibe(ziel, zielVorher);
+    const QString datei = ordner + QStringLiteral("/Einstell.DAT");
+    QVERIFY(QFile::link(ziel, datei));
+    if ((ordnerVon != QLatin1String("ich") && !geben(ordner, uid(ordnerVon))) ||
+        (verweisVon != QLatin1String("ich") && !geben(datei, uid(verweisVon))))
+        QSKIP("Only root can give a file to another user.");
+    EinstellPfad = QFile::encodeName(ordner) + '/';
+
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenLaden), QString());
+    if (gefolgt) {
+        QCOMPARE(aufzeichner.boxen.size(), 0);
+        QCOMPARE(alsBytes(Einstellungen), fremdesBild());
+    } else {
+        QCOMPARE(aufzeichner.boxen.size(), 1);
+        QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Fehler);
+        QCOMPARE(aufzeichner.boxen[0].text,
+                 QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
+        QCOMPARE(alsBytes(Einstellungen), standardBild());
+    }
+
+    aufzeichner.boxen.clear();
+    StandardWerte();
+    const QByteArray gespeichert = alsBytes(Einstellungen);
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    if (gefolgt) {
+        QCOMPARE(aufzeichner.boxen.size(), 0);
+        QCOMPARE(lies(ziel), gespeichert + zielVorher.mid(768));
+    } else {
+        QCOMPARE(aufzeichner.boxen.size(), 1);
+        QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Hinweis);
+        QCOMPARE(aufzeichner.boxen[0].text, QStringLiteral(" Fehler beim Speichern von: \r") + datei);
+        QCOMPARE(lies(ziel), zielVorher);
+    }
+    // The link stays as it was, and nothing else is left beside it.
+    QCOMPARE(QFileInfo(datei).symLinkTarget(), ziel);
+    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("Einstell.DAT")});
+}
+
+void TstEinstellDatei::nameVergeben_data()
+{
+    // What takes the name while the new file is written: "datei" another
+    // copy's new file (800 bytes), "nirgends" a link to nowhere, "fremd"
+    // another user's link to a file of the user's, "weg" nothing, but the
+    // temporary is taken away once (another copy removing it as a leftover
+    // once it was unlocked).
+    QTest::addColumn<QString>("was");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("another copy was quicker: written in place") << "datei" << "";
+    QTest::newRow("a link to nowhere took it") << "nirgends"
+                                               << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!";
+    QTest::newRow("another user's link took it") << "fremd" << " Fehler beim Speichern von: \r<DATEI>";
+    QTest::newRow("the temporary was taken away: written again") << "weg" << "";
+}
+
+void TstEinstellDatei::nameVergeben()
+{
+    QFETCH(QString, was);
+    QFETCH(QString, box);
+    const QByteArray alt(800, '\x11');
+    const QString opfer = m_ordner->filePath(QStringLiteral("opfer"));
+    const QString nirgends = m_ordner->filePath(QStringLiteral("nirgends"));
+    schreibe(opfer, alt);
+    if (was == QLatin1String("fremd")) {
+        // Can another user's link be made here?
+        QVERIFY(QFile::link(opfer, m_ordner->filePath(QStringLiteral("probe"))));
+        const bool geht = geben(m_ordner->filePath(QStringLiteral("probe")), kFremder);
+        QVERIFY(QFile::remove(m_ordner->filePath(QStringLiteral("probe"))));
+        if (!geht)
+            QSKIP("Only root can give a file to another user.");
+    }
+
+    int aufrufe = 0;
+    platform::Datei::vorDemBenennen = [&](const QByteArray &pfad) {
+        ++aufrufe;
+        QCOMPARE(pfad, QFile::encodeName(m_datei));
+        QCOMPARE(nebenNamen(m_ordner->path()).size(), 1); // the new file, written
+        if (was == QLatin1String("datei"))
+            schreibe(m_datei, alt);
+        if (was == QLatin1String("nirgends"))
+            QVERIFY(QFile::link(nirgends, m_datei));
+        if (was == QLatin1String("fremd")) {
+            QVERIFY(QFile::link(opfer, m_datei));
+            QVERIFY(geben(m_datei, kFremder));
+        }
+        if (was == QLatin1String("weg") && aufrufe == 1)
+            QVERIFY(QFile::remove(m_ordner->filePath(nebenNamen(m_ordner->path()).value(0))));
+    };
+    const auto zuruecksetzen = qScopeGuard([] { platform::Datei::vorDemBenennen = nullptr; });
+
+    ausBytes(Einstellungen, fremdesBild());
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(aufrufe, was == QLatin1String("weg") ? 2 : 1);
+    if (box.isEmpty()) {
+        QCOMPARE(aufzeichner.boxen.size(), 0);
+    } else {
+        QCOMPARE(aufzeichner.boxen.size(), 1);
+        QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Hinweis);
+        QCOMPARE(aufzeichner.boxen[0].text, QString(box).replace(QLatin1String("<DATEI>"), m_datei));
+    }
+    if (was == QLatin1String("datei"))
+        QCOMPARE(lies(m_datei).toHex(' '), (fremdesBild() + alt.mid(768)).toHex(' '));
+    if (was == QLatin1String("weg"))
+        QCOMPARE(lies(m_datei).toHex(' '), fremdesBild().toHex(' '));
+    if (was == QLatin1String("nirgends"))
+        QCOMPARE(QFileInfo(m_datei).symLinkTarget(), nirgends);
+    QVERIFY(!QFileInfo::exists(nirgends));
+    // A file of the user's that another user's link leads to stays as it was.
+    QCOMPARE(lies(opfer), alt);
+    QCOMPARE(nebenNamen(m_ordner->path()), QStringList());
+}
+
+void TstEinstellDatei::resteEntfernen_data()
+{
+    // What lies beside the settings file when it is saved: "datei" a file of
+    // the user's, "zweitname" a second name of the settings file itself (a
+    // save killed between its two names), "gesperrt" a file another copy is
+    // writing (locked), "verweis" a symlink to a file of the user's, "fremd"
+    // another user's file, "ordner" a directory, "fifo" a FIFO.
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("dateiDa"); // the settings file exists already
+    QTest::addColumn<bool>("entfernt");
+    const QString eigen = QStringLiteral(".Einstell.DAT-a1b2c3");
+    QTest::newRow("a leftover of ours, before a new file") << "datei" << eigen << false << true;
+    QTest::newRow("a leftover of ours, before saving in place") << "datei" << eigen << true << true;
+    QTest::newRow("a second name of the settings file") << "zweitname" << eigen << true << true;
+    QTest::newRow("another copy is writing it") << "gesperrt" << eigen << false << false;
+    QTest::newRow("a symlink is no leftover") << "verweis" << eigen << false << false;
+    QTest::newRow("another user's file") << "fremd" << eigen << false << false;
+    QTest::newRow("a directory") << "ordner" << eigen << false << false;
+    QTest::newRow("a FIFO") << "fifo" << eigen << false << false;
+    QTest::newRow("five letters") << "datei" << ".Einstell.DAT-a1b2c" << false << false;
+    QTest::newRow("seven letters") << "datei" << ".Einstell.DAT-a1b2c3d" << false << false;
+    QTest::newRow("capitals") << "datei" << ".Einstell.DAT-A1B2C3" << false << false;
+    QTest::newRow("not hidden") << "datei" << "Einstell.DAT-a1b2c3" << false << false;
+    QTest::newRow("another file's") << "datei" << ".Einstell.DAX-a1b2c3" << false << false;
+}
+
+void TstEinstellDatei::resteEntfernen()
+{
+    QFETCH(QString, art);
+    QFETCH(QString, name);
+    QFETCH(bool, dateiDa);
+    QFETCH(bool, entfernt);
+    const QString rest = m_ordner->filePath(name);
+    const QString ziel = m_ordner->filePath(QStringLiteral("ziel"));
+    const QByteArray inhalt("half a record");
+    schreibe(ziel, inhalt);
+    if (dateiDa)
+        schreibe(m_datei, QByteArray(768, '\x11'));
+    if (art == QLatin1String("datei") || art == QLatin1String("gesperrt") || art == QLatin1String("fremd"))
+        schreibe(rest, inhalt);
+    if (art == QLatin1String("zweitname"))
+        QCOMPARE(::link(QFile::encodeName(m_datei).constData(), QFile::encodeName(rest).constData()), 0);
+    if (art == QLatin1String("verweis"))
+        QVERIFY(QFile::link(ziel, rest));
+    if (art == QLatin1String("ordner"))
+        QVERIFY(QDir().mkdir(rest));
+    if (art == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(rest).constData(), 0600), 0);
+    if (art == QLatin1String("fremd") && !geben(rest, kFremder))
+        QSKIP("Only root can give a file to another user.");
+    std::unique_ptr<Sperre> sperre;
+    if (art == QLatin1String("gesperrt")) {
+        sperre = std::make_unique<Sperre>(rest);
+        QVERIFY(sperre->ok());
+    }
+
+    ausBytes(Einstellungen, fremdesBild());
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    QCOMPARE(lies(m_datei).toHex(' '), fremdesBild().toHex(' '));
+    QCOMPARE(QFileInfo(rest).exists() || QFileInfo(rest).isSymLink(), !entfernt);
+    QCOMPARE(lies(ziel), inhalt);
+    if (art == QLatin1String("verweis"))
+        QVERIFY(QFileInfo(rest).isSymLink());
+    // Only what was there before: the save's own temporary is gone too.
+    QStringList erwartet{QStringLiteral("Einstell.DAT"), QStringLiteral("ziel")};
+    if (!entfernt)
+        erwartet << name;
+    erwartet.sort();
+    QCOMPARE(eintraege(m_ordner->path()), erwartet);
+}
+
+void TstEinstellDatei::signalWaehrendDesSpeicherns()
+{
+    // SIGTERM while the new file is written, just before it takes its name:
+    // the save runs to its end, and the request to end the program is acted
+    // on afterwards, from the event loop. Without the handling the process
+    // would end there and leave the temporary behind.
+    QList<int> beendet;
+    const platform::EndeSignale endeSignale([&](int signal) { beendet << signal; });
+    int gesendet = -1;
+    platform::Datei::vorDemBenennen = [&](const QByteArray &) { gesendet = ::raise(SIGTERM); };
+    const auto zuruecksetzen = qScopeGuard([] { platform::Datei::vorDemBenennen = nullptr; });
+
+    ausBytes(Einstellungen, fremdesBild());
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(gesendet, 0);
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    QCOMPARE(beendet, QList<int>());
+    QCOMPARE(lies(m_datei), fremdesBild());
+    QCOMPARE(eintraege(m_ordner->path()), QStringList{QStringLiteral("Einstell.DAT")});
+    QTRY_COMPARE(beendet, QList<int>{SIGTERM});
 }
 
 void TstEinstellDatei::ohneArbeitsordner()
