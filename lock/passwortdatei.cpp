@@ -225,14 +225,22 @@ QString PasswortFehler(const QString &passwort)
 {
     if (passwort.isEmpty())
         return QStringLiteral("Das Passwort darf nicht leer sein.");
-    if (passwort != passwort.toLower())
-        return QStringLiteral("Das Passwort darf keine Großbuchstaben enthalten: Das Eingabefeld macht aus "
-                              "jedem Großbuchstaben einen kleinen, es könnte nie passen.");
-    if (passwort.contains(QLatin1Char('\n')) || passwort.contains(QLatin1Char('\r')))
+    if (passwort.contains(QLatin1Char('\n')) || passwort.contains(QLatin1Char('\r')) ||
+        passwort.contains(QChar::LineSeparator) || passwort.contains(QChar::ParagraphSeparator))
         return QStringLiteral("Das Passwort darf keinen Zeilenumbruch enthalten.");
     if (passwort.contains(QChar(0)))
         return QStringLiteral(
             "Das Passwort darf kein Nullzeichen (NUL) enthalten: Es ließe sich nie eingeben.");
+    // The field takes no control character: Tab moves the focus, the others it drops.
+    for (const QChar zeichen : passwort) {
+        if (zeichen.category() == QChar::Other_Control)
+            return QStringLiteral("Das Passwort darf keine Steuerzeichen enthalten (wie Tabulator, Escape "
+                                  "oder DEL): Das Eingabefeld nimmt keines an, es könnte nie passen.");
+    }
+    // After the control characters: an arrow key's escape sequence ends in a capital.
+    if (passwort != passwort.toLower())
+        return QStringLiteral("Das Passwort darf keine Großbuchstaben enthalten: Das Eingabefeld macht aus "
+                              "jedem Großbuchstaben einen kleinen, es könnte nie passen.");
     if (passwort.toUtf8().size() > kPasswortHoechstens)
         return QStringLiteral("Das Passwort darf höchstens %1 Bytes lang sein.").arg(kPasswortHoechstens);
     return QString();

@@ -614,6 +614,20 @@ void TstPasswort::befehl_data()
     QTest::newRow("a NUL byte is refused") << QByteArray("krei\0de\n", 8) << true << 1 << "Nullzeichen";
     QTest::newRow("a NUL byte, no setting yet") << QByteArray("krei\0de\n", 8) << false << 1 << "Nullzeichen";
     QTest::newRow("only a NUL byte") << QByteArray("\0", 1) << true << 1 << "Nullzeichen";
+    // What the field cannot take cannot be the password: control characters,
+    // as an arrow key's escape sequence brings them, and line breaks.
+    const QString steuer = QStringLiteral("keine Steuerzeichen");
+    QTest::newRow("a TAB is refused") << QByteArray("krei\tde\n") << true << 1 << steuer;
+    QTest::newRow("a DEL is refused") << QByteArray("kreide\x7F\n") << true << 1 << steuer;
+    QTest::newRow("an arrow key's ESC [ A") << QByteArray("kreide\x1B[A\n") << true << 1 << steuer;
+    QTest::newRow("an ESC alone") << QByteArray("kreide\x1B\n") << true << 1 << steuer;
+    QTest::newRow("a backspace, no setting yet") << QByteArray("kreidx\bde\n") << false << 1 << steuer;
+    QTest::newRow("a C1 control (U+0085)") << QByteArray("kreide\xC2\x85\n") << true << 1 << steuer;
+    QTest::newRow("a line separator (U+2028)")
+        << QByteArray("krei\342\200\250de\n") << true << 1 << "Zeilenumbruch";
+    QTest::newRow("an inner CR") << QByteArray("krei\rde\n") << true << 1 << "Zeilenumbruch";
+    // A joiner is a format character, which the field takes.
+    QTest::newRow("a zero-width joiner") << QByteArray("krei\342\200\215de\n") << true << 0 << "gesetzt";
 }
 
 void TstPasswort::befehl()
