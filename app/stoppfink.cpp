@@ -50,6 +50,8 @@ int main(int argc, char **argv)
     platform::SchriftenEinrichten();
 
     const std::unique_ptr<Fenster> fenster = Hochfahren();
+    if (!fenster)
+        return 0;
     mainForm->show();
     return anwendung.exec();
 }
