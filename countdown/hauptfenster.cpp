@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 
 #include <algorithm>
@@ -74,6 +75,14 @@ public:
     Sitzungsende(QWidget *fenster, bool &endet) : QObject(fenster), m_fenster(fenster), m_endet(endet)
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // Restored by the session, the program would start in whatever folder
+        // the desktop chooses, with another settings file or none: it asks not
+        // to be. Set at every request, as a save may come without the other.
+        const auto nieWieder = [](QSessionManager &sitzung) {
+            sitzung.setRestartHint(QSessionManager::RestartNever);
+        };
+        connect(qGuiApp, &QGuiApplication::commitDataRequest, this, nieWieder);
+        connect(qGuiApp, &QGuiApplication::saveStateRequest, this, nieWieder);
     }
 
 protected:

@@ -1065,11 +1065,15 @@ void TstLauf::sitzungsAnfrageEntsperrtNichts()
     {
         QObject bereich;
         modalBeantworten(&bereich, [](QWidget *dialog) { dialog->close(); });
+        // Qt's default, restarting with the session: the program asks for none,
+        // as it would start in another folder, with another settings file.
+        sitzung->setRestartHint(QSessionManager::RestartIfRunning);
         if (festschreiben)
             emit qApp->commitDataRequest(*sitzung);
         else
             emit qApp->saveStateRequest(*sitzung);
         QCOMPARE(gezeigt.anzahl, 0);
+        QCOMPARE(sitzung->restartHint(), QSessionManager::RestartNever);
     }
     QObject bereich;
     passwortGeben(&bereich, QStringLiteral("falsch"));
