@@ -320,6 +320,23 @@ void TstPasswort::position()
         QCOMPARE(form.frameGeometry().topLeft(), gezogen);
         form.done(platform::mrCancel);
     }
+
+    // Left where the screen no longer reaches (it has shrunk since): the next
+    // showing is on the main window's centre again, wholly on the screen.
+    form.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect frei = form.screen()->availableGeometry();
+    const QPoint draussen = frei.bottomRight() - QPoint(100, 60);
+    form.windowHandle()->setFramePosition(draussen);
+    QTRY_COMPARE(form.frameGeometry().topLeft(), draussen);
+    form.done(platform::mrCancel);
+    form.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint wieder = form.frameGeometry().center() - haupt.frameGeometry().center();
+    QVERIFY2(qAbs(wieder.x()) <= 1 && qAbs(wieder.y()) <= 1,
+             qPrintable(QStringLiteral("%1, %2 off the centre").arg(wieder.x()).arg(wieder.y())));
+    QVERIFY(frei.contains(form.frameGeometry()));
+    form.done(platform::mrCancel);
 }
 
 void TstPasswort::sternImStilDerAnwendung_data()
