@@ -38,6 +38,10 @@ std::unique_ptr<Fenster> Hochfahren()
         return ziel->einstellDialog.get();
     });
     TEinstellDialogForm::StartWerteLaden();
+    // The session may end while an error box about the file is open: it closes
+    // the box, and nothing is left to show.
+    if (mainForm->SitzungEndet())
+        return nullptr;
     mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
     return fenster;
 }

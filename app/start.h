@@ -35,5 +35,8 @@ struct Fenster
  * The password dialog is built when PasswortForm is first used, to close the
  * window or to open the settings, the settings dialog when it is first opened;
  * building it loads nothing. Nothing is shown yet.
+ *
+ * @return the windows; null when the session ended during start-up (at an
+ * error box), so that the program ends without showing anything
  */
 std::unique_ptr<Fenster> Hochfahren();

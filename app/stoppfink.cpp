@@ -51,6 +51,8 @@ int main(int argc, char **argv)
     platform::SchriftenEinrichten();
 
     const std::unique_ptr<Fenster> fenster = Hochfahren();
+    if (!fenster)
+        return 0;
     mainForm->show();
     // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
     // program as logging off does, through the event loop: a save under way

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 
 #include <algorithm>
@@ -71,20 +72,43 @@ bool modalOffen()
 class Sitzungsende : public QObject
 {
 public:
-    Sitzungsende(QObject *parent, bool &endet) : QObject(parent), m_endet(endet)
+    Sitzungsende(QWidget *fenster, bool &endet) : QObject(fenster), m_fenster(fenster), m_endet(endet)
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // Restored by the session, the program would start in whatever folder
+        // the desktop chooses, with another settings file or none: it asks not
+        // to be. Set at every request, as a save may come without the other.
+        const auto nieWieder = [](QSessionManager &sitzung) {
+            sitzung.setRestartHint(QSessionManager::RestartNever);
+        };
+        connect(qGuiApp, &QGuiApplication::commitDataRequest, this, nieWieder);
+        connect(qGuiApp, &QGuiApplication::saveStateRequest, this, nieWieder);
     }
 
 protected:
     bool eventFilter(QObject *objekt, QEvent *event) override
     {
-        if (event->type() == QEvent::Quit && event->spontaneous() && objekt == QCoreApplication::instance())
+        if (event->type() == QEvent::Quit && event->spontaneous() && objekt == QCoreApplication::instance()) {
             m_endet = true;
+            // During a run the window holds the close for the run's end, and
+            // closes then. Otherwise it has closed by the time this is looked
+            // at; still open, it has not, the end did not happen, and closing
+            // asks for the password again.
+            if (!imLauf()) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_fenster->isVisible())
+                            m_endet = false;
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
         return false;
     }
 
 private:
+    QWidget *m_fenster;
     bool &m_endet;
 };
 

@@ -52,6 +52,9 @@ public:
     /** F11: the projector view and back; a press during a run acts after it. */
     Projektoransicht *Projektor() const { return m_projektor; }
 
+    /** Whether the platform is ending the program, as at logout. */
+    bool SitzungEndet() const { return m_sitzungEndet; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

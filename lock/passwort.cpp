@@ -97,13 +97,10 @@ void TPasswortForm::FormShow()
 
 void TPasswortForm::BitBtn1Click()
 {
-    const Pruefung pruefung = PasswortPruefen(Edit1->text());
-    if (pruefung == Pruefung::NichtEingerichtet) {
-        platform::FehlerBox(
-            QStringLiteral("Es ist kein Passwort eingerichtet.\r\rDer Befehl stoppfink-passwort "
-                           "richtet es ein (als root):\rstoppfink-passwort %1")
-                .arg(PasswortDatei));
-    }
+    QString meldung;
+    const Pruefung pruefung = PasswortPruefen(Edit1->text(), PasswortDatei, &meldung);
+    if (pruefung != Pruefung::Richtig && pruefung != Pruefung::Falsch)
+        platform::FehlerBox(meldung);
     done(pruefung == Pruefung::Richtig ? platform::mrOk : platform::mrCancel);
     Edit1->setFocus();
 }

@@ -18,7 +18,7 @@ QString PasswortDatei = QStringLiteral(STOPPFINK_PASSWORT_DATEI);
 
 namespace {
 
-constexpr qsizetype kHoechstens = 1024;
+constexpr qsizetype kHoechstens = 4096; // a hash, and room for a few comments
 static_assert(kPasswortHoechstens == CRYPT_MAX_PASSPHRASE_SIZE - 1, "crypt's limit includes the final NUL");
 
 /** Overwrites a buffer in a way the compiler may not drop. */
@@ -44,17 +44,122 @@ bool gleichInKonstanterZeit(const char *a, const char *b)
     return unterschied == 0;
 }
 
-/** The stored hash, or empty when the file holds none. */
-QByteArray gespeicherterHash(const QString &datei)
+/** What the setting's file holds, as far as a check needs it. */
+struct Einstellung
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray hash = f.read(kHoechstens).trimmed();
+    /** NichtEingerichtet, NichtLesbar or NichtVerstanden where there is no hash. */
+    Pruefung zustand = Pruefung::NichtEingerichtet;
+    QByteArray hash;
+    QString grund; ///< why it cannot be read
+};
+
+Einstellung nichtLesbar(const QString &grund)
+{
+    return {Pruefung::NichtLesbar, QByteArray(), grund};
+}
+
+Einstellung nichtLesbar(const QString &datei, int fehler)
+{
+    return nichtLesbar(QStringLiteral("%1 lässt sich nicht lesen (%2).")
+                           .arg(datei, QString::fromLocal8Bit(strerror(fehler))));
+}
+
+Einstellung keineDatei(const QString &datei)
+{
+    return nichtLesbar(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(datei));
+}
+
+/** The hash in a setting's text: its one line that is neither blank nor a comment. */
+Einstellung auslegen(const QByteArray &inhalt)
+{
+    Einstellung einstellung;
+    int zeilen = 0;
+    for (const QByteArray &roh : inhalt.split('\n')) {
+        const QByteArray zeile = roh.trimmed();
+        if (zeile.isEmpty() || zeile.startsWith('#'))
+            continue;
+        ++zeilen;
+        einstellung.hash = zeile;
+    }
+    if (zeilen == 0)
+        return einstellung;
     // A hash is one line of crypt's alphabet behind a "$" prefix.
-    if (!hash.startsWith('$') || hash.contains('\n') || hash.contains(':'))
-        return QByteArray();
-    return hash;
+    const QByteArray &hash = einstellung.hash;
+    if (zeilen > 1 || !hash.startsWith('$') || hash.contains(':') || hash.contains('\0'))
+        return {Pruefung::NichtVerstanden, QByteArray(), QString()};
+    return einstellung;
+}
+
+Einstellung einstellungLesen(const QString &datei)
+{
+    const QByteArray name = QFile::encodeName(datei);
+    // Only a regular file is a setting. Anything else is not even opened:
+    // opening a FIFO or a device can wait for good, or act (a writer waiting
+    // at a FIFO goes on). A symbolic link is followed: the setting lies where
+    // only root writes, and an administrator may keep it as a link
+    // (alternatives, a configuration shared between machines).
+    struct stat info
+    {
+    };
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT ? Einstellung() : nichtLesbar(datei, errno);
+    if (!S_ISREG(info.st_mode))
+        return keineDatei(datei);
+    // The name may lead elsewhere by now: not blocking, and what was opened is checked again.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Einstellung() : nichtLesbar(datei, errno);
+    Einstellung einstellung;
+    if (::fstat(fd, &info) != 0) {
+        einstellung = nichtLesbar(datei, errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        einstellung = keineDatei(datei);
+    } else {
+        // One byte more than a setting may have tells one that is too long.
+        QByteArray inhalt(kHoechstens + 1, Qt::Uninitialized);
+        qsizetype gelesen = 0;
+        int fehler = 0;
+        while (gelesen < inhalt.size()) {
+            const ssize_t n =
+                ::read(fd, inhalt.data() + gelesen, static_cast<size_t>(inhalt.size() - gelesen));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fehler = errno;
+            if (n <= 0)
+                break;
+            gelesen += n;
+        }
+        if (fehler != 0)
+            einstellung = nichtLesbar(datei, fehler);
+        else if (gelesen > kHoechstens)
+            einstellung = {Pruefung::NichtVerstanden, QByteArray(), QString()};
+        else
+            einstellung = auslegen(inhalt.left(gelesen));
+    }
+    ::close(fd);
+    return einstellung;
+}
+
+/** The message for a check without an answer, with the command that mends it. */
+QString meldungZu(const Einstellung &einstellung, const QString &datei)
+{
+    const QString befehl = QStringLiteral("\r\rDer Befehl stoppfink-passwort richtet es %1 (als root):"
+                                          "\rstoppfink-passwort %2");
+    switch (einstellung.zustand) {
+    case Pruefung::NichtLesbar:
+        return QStringLiteral("Das Passwort kann nicht geprüft werden: ") + einstellung.grund +
+               befehl.arg(QStringLiteral("neu ein"), datei);
+    case Pruefung::NichtVerstanden:
+        return QStringLiteral("Das Passwort kann nicht geprüft werden: Stoppfink versteht den Inhalt von %1 "
+                              "nicht. Dort gehört genau ein Passwort-Hash hin, wie ihn stoppfink-passwort "
+                              "schreibt.")
+                   .arg(datei) +
+               befehl.arg(QStringLiteral("neu ein"), datei);
+    default:
+        return QStringLiteral("Es ist kein Passwort eingerichtet.") +
+               befehl.arg(QStringLiteral("ein"), datei);
+    }
 }
 
 bool fsyncOrdner(const QString &ordner)
@@ -69,11 +174,15 @@ bool fsyncOrdner(const QString &ordner)
 
 } // namespace
 
-Pruefung PasswortPruefen(const QString &eingabe, const QString &datei)
+Pruefung PasswortPruefen(const QString &eingabe, const QString &datei, QString *meldung)
 {
-    const QByteArray hash = gespeicherterHash(datei);
-    if (hash.isEmpty())
-        return Pruefung::NichtEingerichtet;
+    Einstellung einstellung = einstellungLesen(datei);
+    if (einstellung.hash.isEmpty()) {
+        if (meldung)
+            *meldung = meldungZu(einstellung, datei);
+        return einstellung.zustand;
+    }
+    const QByteArray &hash = einstellung.hash;
     QByteArray klartext = eingabe.toUtf8();
     const Gewischt klartextWischen{klartext};
     // crypt_r answers a phrase it does not take with the same '*' result as an
@@ -85,11 +194,15 @@ Pruefung PasswortPruefen(const QString &eingabe, const QString &datei)
     std::memset(daten.get(), 0, sizeof(crypt_data));
     const char *ergebnis = crypt_r(unmoeglich ? "" : klartext.constData(), hash.constData(), daten.get());
     // crypt_r reports an unusable setting with a result that starts with '*'.
-    Pruefung pruefung = Pruefung::NichtEingerichtet;
+    Pruefung pruefung = Pruefung::NichtVerstanden;
     if (ergebnis && ergebnis[0] != '*')
         pruefung = !unmoeglich && gleichInKonstanterZeit(ergebnis, hash.constData()) ? Pruefung::Richtig
                                                                                      : Pruefung::Falsch;
     wischen(daten.get(), sizeof(crypt_data));
+    if (pruefung == Pruefung::NichtVerstanden && meldung) {
+        einstellung.zustand = pruefung;
+        *meldung = meldungZu(einstellung, datei);
+    }
     return pruefung;
 }
 
@@ -112,14 +225,22 @@ QString PasswortFehler(const QString &passwort)
 {
     if (passwort.isEmpty())
         return QStringLiteral("Das Passwort darf nicht leer sein.");
-    if (passwort != passwort.toLower())
-        return QStringLiteral("Das Passwort darf keine Großbuchstaben enthalten: Das Eingabefeld macht aus "
-                              "jedem Großbuchstaben einen kleinen, es könnte nie passen.");
-    if (passwort.contains(QLatin1Char('\n')) || passwort.contains(QLatin1Char('\r')))
+    if (passwort.contains(QLatin1Char('\n')) || passwort.contains(QLatin1Char('\r')) ||
+        passwort.contains(QChar::LineSeparator) || passwort.contains(QChar::ParagraphSeparator))
         return QStringLiteral("Das Passwort darf keinen Zeilenumbruch enthalten.");
     if (passwort.contains(QChar(0)))
         return QStringLiteral(
             "Das Passwort darf kein Nullzeichen (NUL) enthalten: Es ließe sich nie eingeben.");
+    // The field takes no control character: Tab moves the focus, the others it drops.
+    for (const QChar zeichen : passwort) {
+        if (zeichen.category() == QChar::Other_Control)
+            return QStringLiteral("Das Passwort darf keine Steuerzeichen enthalten (wie Tabulator, Escape "
+                                  "oder DEL): Das Eingabefeld nimmt keines an, es könnte nie passen.");
+    }
+    // After the control characters: an arrow key's escape sequence ends in a capital.
+    if (passwort != passwort.toLower())
+        return QStringLiteral("Das Passwort darf keine Großbuchstaben enthalten: Das Eingabefeld macht aus "
+                              "jedem Großbuchstaben einen kleinen, es könnte nie passen.");
     if (passwort.toUtf8().size() > kPasswortHoechstens)
         return QStringLiteral("Das Passwort darf höchstens %1 Bytes lang sein.").arg(kPasswortHoechstens);
     return QString();

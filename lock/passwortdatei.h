@@ -16,15 +16,22 @@ constexpr int kPasswortHoechstens = 511;
 enum class Pruefung {
     Richtig,
     Falsch,
-    NichtEingerichtet ///< no readable file, or none that holds a usable hash
+    NichtEingerichtet, ///< no file, or one with nothing but blank lines and comments
+    NichtLesbar,       ///< a file that cannot be read, or that is no regular file
+    NichtVerstanden    ///< a file that holds something other than one usable hash
 };
 
 /**
  * Checks @p eingabe against the setting in @p datei; the copies made for it
  * are wiped. An entry that no password can be (too long, or holding a NUL) is
- * wrong, not a missing setting.
+ * wrong, not a missing setting. Where there is no answer, @p meldung (if
+ * given) gets the message that says why and how to mend it.
+ *
+ * The setting is one line, the hash; blank lines and lines that start with
+ * "#" around it are left aside.
  */
-Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = PasswortDatei);
+Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = PasswortDatei,
+                         QString *meldung = nullptr);
 
 /** A new salted yescrypt hash of @p passwort; empty on failure. */
 QByteArray PasswortHash(const QString &passwort);

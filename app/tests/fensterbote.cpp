@@ -6,6 +6,8 @@
 //            _NET_WM_PING, as window managers and desktop shells send it to
 //            tell a hung program; prints how long the answer took and exits 0
 //            when it came within MILLISECONDS, 1 otherwise.
+//        fensterbote schliessen WINDOW-ID
+//            WM_DELETE_WINDOW, as a window manager's close box sends it.
 
 #include <xcb/xcb.h>
 
@@ -46,8 +48,9 @@ xcb_client_message_event_t protokollNachricht(xcb_connection_t *c, xcb_window_t 
 int main(int argc, char **argv)
 {
     const std::string befehl = argc > 2 ? argv[1] : "";
-    if (befehl != "ping" || argc != 4) {
-        std::fprintf(stderr, "usage: %s ping WINDOW-ID MILLISECONDS\n", argv[0]);
+    if (!(befehl == "ping" && argc == 4) && !(befehl == "schliessen" && argc == 3)) {
+        std::fprintf(stderr, "usage: %s ping WINDOW-ID MILLISECONDS\n       %s schliessen WINDOW-ID\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const auto fenster = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
@@ -63,6 +66,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < bildschirmNummer; ++i)
         xcb_screen_next(&it);
     const xcb_window_t wurzel = it.data->root;
+
+    if (befehl == "schliessen") {
+        xcb_client_message_event_t nachricht = protokollNachricht(c, fenster, "WM_DELETE_WINDOW");
+        xcb_send_event(c, 0, fenster, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&nachricht));
+        return xcb_flush(c) > 0 ? 0 : 2;
+    }
 
     // The answer goes to the root window for StructureNotify or
     // SubstructureRedirect; only a window manager may select the latter.

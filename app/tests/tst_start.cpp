@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <initializer_list>
@@ -27,6 +28,8 @@ class TstStart : public QObject
 private slots:
     void start_data();
     void start();
+    void sitzungsendeBeimStart_data();
+    void sitzungsendeBeimStart();
 };
 
 void TstStart::start_data()
@@ -110,6 +113,61 @@ void TstStart::start()
         // The rest of the record keeps the defaults.
         QCOMPARE(Einstellungen.WavSignal1.Text(), QByteArray("signal1.wav"));
     }
+}
+
+void TstStart::sitzungsendeBeimStart_data()
+{
+    QTest::addColumn<bool>("endet"); // the session ends while the error box is open
+    QTest::newRow("logout at the error box: the program ends") << true;
+    QTest::newRow("the error box alone: start-up goes on") << false;
+}
+
+void TstStart::sitzungsendeBeimStart()
+{
+    QFETCH(bool, endet);
+    QTemporaryDir ordner;
+    const QString vorher = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(ordner.path()));
+    const auto zurueck = qScopeGuard([&vorher] { QDir::setCurrent(vorher); });
+    {
+        QFile f(QStringLiteral("Einstell.DAT"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(10, '\0'));
+    }
+    Einstellungen = TEinstellDaten();
+    EinstellPfad.clear();
+
+    Aufzeichner aufzeichner;
+    // The session manager's "Die" reaches the application as the platform's
+    // request to terminate, a spontaneous Quit event; quit() sends the same
+    // one, from inside the event loop.
+    if (endet)
+        aufzeichner.beiBox = [](const AufgezeichneteBox &) { QCoreApplication::quit(); };
+    std::unique_ptr<Fenster> fenster;
+    bool hochgefahren = false;
+    QObject bereich;
+    QTimer::singleShot(0, &bereich, [&] {
+        fenster = Hochfahren();
+        hochgefahren = true;
+        if (fenster)
+            QTimer::singleShot(0, &bereich, [] { QCoreApplication::exit(7); });
+    });
+    QTimer::singleShot(5000, &bereich, [] { QCoreApplication::exit(1); });
+    const int ende = QCoreApplication::exec();
+    QVERIFY(hochgefahren);
+    QCOMPARE(aufzeichner.boxen.size(), 1);
+    QCOMPARE(aufzeichner.boxen[0].text, QStringLiteral("Stream-Lesefehler."));
+    if (endet) {
+        // Nothing is left to show, and the event loop was told to end.
+        QVERIFY(!fenster);
+        QVERIFY(!mainForm);
+        QCOMPARE(ende, 0);
+        return;
+    }
+    QVERIFY(fenster);
+    QCOMPARE(ende, 7);
+    // Closing still asks for the password.
+    QVERIFY(!fenster->haupt->SitzungEndet());
 }
 
 QTEST_MAIN(TstStart)

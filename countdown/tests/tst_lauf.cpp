@@ -245,6 +245,7 @@ private slots:
     void sitzungsAnfrageEntsperrtNichts();
     void sitzungsendeOhnePasswort_data();
     void sitzungsendeOhnePasswort();
+    void ausgebliebenesSitzungsendeEntsperrtNichts();
     void projektoransicht_data();
     void projektoransicht();
     void projektoransichtImLauf();
@@ -1077,11 +1078,15 @@ void TstLauf::sitzungsAnfrageEntsperrtNichts()
     {
         QObject bereich;
         modalBeantworten(&bereich, [](QWidget *dialog) { dialog->close(); });
+        // Qt's default, restarting with the session: the program asks for none,
+        // as it would start in another folder, with another settings file.
+        sitzung->setRestartHint(QSessionManager::RestartIfRunning);
         if (festschreiben)
             emit qApp->commitDataRequest(*sitzung);
         else
             emit qApp->saveStateRequest(*sitzung);
         QCOMPARE(gezeigt.anzahl, 0);
+        QCOMPARE(sitzung->restartHint(), QSessionManager::RestartNever);
     }
     QObject bereich;
     passwortGeben(&bereich, QStringLiteral("falsch"));
@@ -1148,6 +1153,48 @@ void TstLauf::sitzungsendeOhnePasswort()
     QVERIFY(!m_passwort->isVisible());
     if (wann == QLatin1String("run"))
         QCOMPARE(aufzeichner.pausen(), 2 + 1); // the run ended first
+}
+
+namespace {
+
+/** Takes every Quit from the application, as one it does not carry out. */
+class QuitSchlucker : public QObject
+{
+protected:
+    bool eventFilter(QObject *objekt, QEvent *event) override
+    {
+        return event->type() == QEvent::Quit && objekt == QCoreApplication::instance();
+    }
+};
+
+} // namespace
+
+void TstLauf::ausgebliebenesSitzungsendeEntsperrtNichts()
+{
+    // The application asks its filters newest first: installed before the
+    // window is made, this one takes the Quit after the window has seen it.
+    QuitSchlucker schlucker;
+    cleanup();
+    qApp->installEventFilter(&schlucker);
+    init();
+    const ShowZaehler gezeigt(m_passwort);
+    QObject bereich;
+    bool gesehen = false;
+    QTimer::singleShot(0, &bereich, [&] {
+        QCoreApplication::quit();
+        gesehen = m_form->SitzungEndet();
+        // The program goes on: the end did not happen, and closing asks for the password.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->SitzungEndet(), 2000);
+        passwortGeben(&bereich, QStringLiteral("falsch"));
+        QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(5000, &bereich, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(gesehen);
+    QVERIFY(!m_form->SitzungEndet());
+    QCOMPARE(gezeigt.anzahl, 1);
+    QVERIFY(m_form->isVisible());
 }
 
 void TstLauf::projektoransicht_data()

@@ -3,11 +3,15 @@
 #include "lock/passwort.h"
 #include "lock/passwortdatei.h"
 #include "platform/testhilfe/layoutpruefung.h"
+#include "platform/tests/fifowaechter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,7 +19,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(Pruefung)
 
 class TstPasswort : public QObject
 {
@@ -42,6 +53,8 @@ private slots:
     void layout();
     void ohneEinstellungBleibtEsZu_data();
     void ohneEinstellungBleibtEsZu();
+    void einstellungMitKommentaren_data();
+    void einstellungMitKommentaren();
     void befehl_data();
     void befehl();
 
@@ -307,6 +320,23 @@ void TstPasswort::position()
         QCOMPARE(form.frameGeometry().topLeft(), gezogen);
         form.done(platform::mrCancel);
     }
+
+    // Left where the screen no longer reaches (it has shrunk since): the next
+    // showing is on the main window's centre again, wholly on the screen.
+    form.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect frei = form.screen()->availableGeometry();
+    const QPoint draussen = frei.bottomRight() - QPoint(100, 60);
+    form.windowHandle()->setFramePosition(draussen);
+    QTRY_COMPARE(form.frameGeometry().topLeft(), draussen);
+    form.done(platform::mrCancel);
+    form.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint wieder = form.frameGeometry().center() - haupt.frameGeometry().center();
+    QVERIFY2(qAbs(wieder.x()) <= 1 && qAbs(wieder.y()) <= 1,
+             qPrintable(QStringLiteral("%1, %2 off the centre").arg(wieder.x()).arg(wieder.y())));
+    QVERIFY(frei.contains(form.frameGeometry()));
+    form.done(platform::mrCancel);
 }
 
 void TstPasswort::sternImStilDerAnwendung_data()
@@ -394,24 +424,133 @@ void TstPasswort::layout()
 
 void TstPasswort::ohneEinstellungBleibtEsZu_data()
 {
-    QTest::addColumn<QByteArray>("inhalt"); // "-": no file
-    QTest::newRow("no file") << QByteArray("-");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("clear text is no hash") << QByteArray("geheim\n");
-    QTest::newRow("broken hash") << QByteArray("$y$kaputt\n");
+    // How the setting is made: "-" no file, "inhalt" a file holding the bytes,
+    // "fifo", "ordner" a folder, "geraet" a link to a device, "schleife" a loop
+    // of links, "gesperrt" a file the user may not read, "lesefehler" a
+    // regular file whose reading fails.
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QByteArray>("inhalt");
+    QTest::addColumn<Pruefung>("pruefung");
+    QTest::addColumn<QString>("meldung"); // how the message begins
+
+    const QString keines = QStringLiteral("Es ist kein Passwort eingerichtet.");
+    const QString unverstanden =
+        QStringLiteral("Das Passwort kann nicht geprüft werden: Stoppfink versteht den Inhalt von ");
+    const QString unlesbar =
+        QStringLiteral("Das Passwort kann nicht geprüft werden: %1 lässt sich nicht lesen (");
+    const QString keineDatei =
+        QStringLiteral("Das Passwort kann nicht geprüft werden: %1 ist keine gewöhnliche Datei.");
+    const QByteArray hash = "$y$j9T$F5Jx5fExrKuPp53xLKQ..1$X3DX6M94c7o7TrM3Nc1bfWkYqkuVU9zjx1n/pLnJ3G5\n";
+    const auto nicht = Pruefung::NichtEingerichtet;
+    const auto lesen = Pruefung::NichtLesbar;
+    const auto verstehen = Pruefung::NichtVerstanden;
+    QTest::newRow("no file") << "-" << QByteArray() << nicht << keines;
+    QTest::newRow("empty file") << "inhalt" << QByteArray() << nicht << keines;
+    QTest::newRow("only comments and blank lines")
+        << "inhalt" << QByteArray("# Stoppfink\n\n  \n#\n") << nicht << keines;
+    QTest::newRow("clear text is no hash") << "inhalt" << QByteArray("geheim\n") << verstehen << unverstanden;
+    QTest::newRow("broken hash") << "inhalt" << QByteArray("$y$kaputt\n") << verstehen << unverstanden;
+    QTest::newRow("two hashes") << "inhalt" << hash + hash << verstehen << unverstanden;
+    QTest::newRow("a hash and a line more") << "inhalt" << hash + "geheim\n" << verstehen << unverstanden;
+    QTest::newRow("a hash with a NUL")
+        << "inhalt" << QByteArray("$y$j9T\0$F5Jx5fExrKuPp53xLKQ..1\n", 31) << verstehen << unverstanden;
+    QTest::newRow("a hash behind 4 KiB of comments")
+        << "inhalt" << QByteArray(4095, '#') + "\n" + hash << verstehen << unverstanden;
+    QTest::newRow("a FIFO") << "fifo" << QByteArray() << lesen << keineDatei;
+    QTest::newRow("a folder") << "ordner" << QByteArray() << lesen << keineDatei;
+    QTest::newRow("a link to a device") << "geraet" << QByteArray() << lesen << keineDatei;
+    QTest::newRow("a loop of links") << "schleife" << QByteArray() << lesen << unlesbar;
+    QTest::newRow("not readable for the user") << "gesperrt" << hash << lesen << unlesbar;
+    QTest::newRow("a read error") << "lesefehler" << QByteArray() << lesen << unlesbar;
 }
+
+namespace {
+
+/**
+ * Takes the current thread's right to read what it may not (root's
+ * CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH) while it lives, so that a file's
+ * permissions bind a test run as root as they bind a user.
+ */
+class OhneLeserecht
+{
+public:
+    OhneLeserecht()
+    {
+        if (::syscall(SYS_capget, &m_kopf, m_vorher) != 0)
+            return;
+        __user_cap_data_struct ohne[2] = {m_vorher[0], m_vorher[1]};
+        for (const int recht : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            ohne[CAP_TO_INDEX(recht)].effective &= ~CAP_TO_MASK(recht);
+        m_gesetzt = ::syscall(SYS_capset, &m_kopf, ohne) == 0;
+    }
+    ~OhneLeserecht()
+    {
+        if (m_gesetzt)
+            ::syscall(SYS_capset, &m_kopf, m_vorher);
+    }
+    OhneLeserecht(const OhneLeserecht &) = delete;
+    OhneLeserecht &operator=(const OhneLeserecht &) = delete;
+    bool gesetzt() const { return m_gesetzt; }
+
+private:
+    __user_cap_header_struct m_kopf{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_vorher[2] = {};
+    bool m_gesetzt = false;
+};
+
+} // namespace
 
 void TstPasswort::ohneEinstellungBleibtEsZu()
 {
+    QFETCH(QString, art);
     QFETCH(QByteArray, inhalt);
-    QFile::remove(PasswortDatei);
-    if (inhalt != "-") {
+    QFETCH(Pruefung, pruefung);
+    QFETCH(QString, meldung);
+    meldung.replace(QLatin1String("%1"), PasswortDatei);
+    const QByteArray name = QFile::encodeName(PasswortDatei);
+    QVERIFY(QFile::remove(PasswortDatei));
+    if (art == QLatin1String("inhalt") || art == QLatin1String("gesperrt")) {
         QFile datei(PasswortDatei);
         QVERIFY(datei.open(QIODevice::WriteOnly));
         datei.write(inhalt);
+        // As a root-only file is to a user: the test's own file, readable by no one.
+        if (art == QLatin1String("gesperrt"))
+            QVERIFY(datei.setPermissions(QFileDevice::Permissions()));
+    } else if (art == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+    } else if (art == QLatin1String("ordner")) {
+        QVERIFY(QDir().mkdir(PasswortDatei));
+    } else if (art == QLatin1String("geraet")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), PasswortDatei));
+    } else if (art == QLatin1String("schleife")) {
+        QVERIFY(QFile::link(PasswortDatei, PasswortDatei));
+    } else if (art == QLatin1String("lesefehler")) {
+        // A regular file to stat, whose reading at its start fails: nothing is mapped at address 0.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), PasswortDatei));
     }
-    QCOMPARE(PasswortPruefen(QStringLiteral("geheim")), Pruefung::NichtEingerichtet);
-    QCOMPARE(PasswortPruefen(QString()), Pruefung::NichtEingerichtet);
+    const auto aufraeumen = qScopeGuard([this] {
+        QDir(PasswortDatei).removeRecursively();
+        QFile::remove(PasswortDatei);
+    });
+    // A reader of the FIFO would get an empty file at once, and is noticed.
+    std::unique_ptr<FifoWaechter> waechter;
+    if (art == QLatin1String("fifo"))
+        waechter = std::make_unique<FifoWaechter>(name);
+    std::unique_ptr<OhneLeserecht> ohneRecht;
+    if (art == QLatin1String("gesperrt")) {
+        ohneRecht = std::make_unique<OhneLeserecht>();
+        // access() would ask with the permitted rights, not the effective ones.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            QSKIP("This test cannot give up the right to read any file.");
+        }
+    }
+
+    QString text;
+    QCOMPARE(PasswortPruefen(QStringLiteral("geheim"), PasswortDatei, &text), pruefung);
+    QVERIFY2(text.startsWith(meldung), qPrintable(text));
+    QCOMPARE(PasswortPruefen(QString()), pruefung);
 
     Aufzeichner aufzeichner;
     m_form->open();
@@ -420,8 +559,51 @@ void TstPasswort::ohneEinstellungBleibtEsZu()
     QCOMPARE(m_form->result(), platform::mrCancel);
     QCOMPARE(aufzeichner.boxen.size(), 1);
     QCOMPARE(aufzeichner.boxen[0].art, platform::BoxArt::Fehler);
-    QVERIFY(aufzeichner.boxen[0].text.startsWith(QLatin1String("Es ist kein Passwort eingerichtet.")));
-    QVERIFY(aufzeichner.boxen[0].text.contains(QLatin1String("stoppfink-passwort")));
+    QCOMPARE(aufzeichner.boxen[0].text, text);
+    // Every message names the command that mends it, with the file.
+    QVERIFY(text.endsWith(QLatin1String(" (als root):\rstoppfink-passwort ") + PasswortDatei));
+    if (waechter)
+        QVERIFY(!waechter->geoeffnet());
+}
+
+void TstPasswort::einstellungMitKommentaren_data()
+{
+    // The file as stoppfink-passwort writes it, as an administrator may annotate it, or a link to it.
+    QTest::addColumn<QByteArray>("davor");
+    QTest::addColumn<QByteArray>("danach");
+    QTest::addColumn<bool>("verweis");
+    QTest::newRow("as written") << QByteArray() << QByteArray() << false;
+    QTest::newRow("a comment after it") << QByteArray() << QByteArray("# gesetzt am 1. Dezember\n") << false;
+    QTest::newRow("comments and blank lines around it, CRLF")
+        << QByteArray("# Stoppfink\r\n\r\n") << QByteArray("\r\n#\r\n") << false;
+    QTest::newRow("a link to it") << QByteArray() << QByteArray() << true;
+}
+
+void TstPasswort::einstellungMitKommentaren()
+{
+    QFETCH(QByteArray, davor);
+    QFETCH(QByteArray, danach);
+    QFETCH(bool, verweis);
+    QFile datei(PasswortDatei);
+    QVERIFY(datei.open(QIODevice::ReadOnly));
+    const QByteArray hash = datei.readAll();
+    datei.close();
+    QString ziel = PasswortDatei;
+    if (verweis) {
+        ziel = m_ordner->filePath(QStringLiteral("verwaltet/passwort"));
+        QVERIFY(QDir().mkpath(QFileInfo(ziel).path()));
+        QVERIFY(QFile::rename(PasswortDatei, ziel));
+        QVERIFY(QFile::link(ziel, PasswortDatei));
+    }
+    QFile neu(ziel);
+    QVERIFY(neu.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    neu.write(davor + (davor.contains('\r') ? hash.trimmed() + "\r\n" : hash) + danach);
+    neu.close();
+
+    QString meldung;
+    QCOMPARE(PasswortPruefen(QStringLiteral("geheim"), PasswortDatei, &meldung), Pruefung::Richtig);
+    QCOMPARE(PasswortPruefen(QStringLiteral("falsch"), PasswortDatei, &meldung), Pruefung::Falsch);
+    QCOMPARE(meldung, QString());
 }
 
 void TstPasswort::befehl_data()
@@ -449,6 +631,20 @@ void TstPasswort::befehl_data()
     QTest::newRow("a NUL byte is refused") << QByteArray("krei\0de\n", 8) << true << 1 << "Nullzeichen";
     QTest::newRow("a NUL byte, no setting yet") << QByteArray("krei\0de\n", 8) << false << 1 << "Nullzeichen";
     QTest::newRow("only a NUL byte") << QByteArray("\0", 1) << true << 1 << "Nullzeichen";
+    // What the field cannot take cannot be the password: control characters,
+    // as an arrow key's escape sequence brings them, and line breaks.
+    const QString steuer = QStringLiteral("keine Steuerzeichen");
+    QTest::newRow("a TAB is refused") << QByteArray("krei\tde\n") << true << 1 << steuer;
+    QTest::newRow("a DEL is refused") << QByteArray("kreide\x7F\n") << true << 1 << steuer;
+    QTest::newRow("an arrow key's ESC [ A") << QByteArray("kreide\x1B[A\n") << true << 1 << steuer;
+    QTest::newRow("an ESC alone") << QByteArray("kreide\x1B\n") << true << 1 << steuer;
+    QTest::newRow("a backspace, no setting yet") << QByteArray("kreidx\bde\n") << false << 1 << steuer;
+    QTest::newRow("a C1 control (U+0085)") << QByteArray("kreide\xC2\x85\n") << true << 1 << steuer;
+    QTest::newRow("a line separator (U+2028)")
+        << QByteArray("krei\342\200\250de\n") << true << 1 << "Zeilenumbruch";
+    QTest::newRow("an inner CR") << QByteArray("krei\rde\n") << true << 1 << "Zeilenumbruch";
+    // A joiner is a format character, which the field takes.
+    QTest::newRow("a zero-width joiner") << QByteArray("krei\342\200\215de\n") << true << 0 << "gesetzt";
 }
 
 void TstPasswort::befehl()

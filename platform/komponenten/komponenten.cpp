@@ -5,12 +5,14 @@
 
 #include <QButtonGroup>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
 #include <QResource>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QtEndian>
@@ -160,6 +162,17 @@ void TBitBtn::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+
+bool ganzSichtbar(const QRect &rahmen)
+{
+    const QList<QScreen *> bildschirme = QGuiApplication::screens();
+    return std::any_of(bildschirme.begin(), bildschirme.end(),
+                       [&rahmen](const QScreen *b) { return b->availableGeometry().contains(rahmen); });
+}
+
+} // namespace
+
 TDialog::TDialog(QWidget *parent) : QDialog(parent) {}
 
 void TDialog::reject()
@@ -174,6 +187,11 @@ void TDialog::showEvent(QShowEvent *event)
         knopf->setAutoDefault(false);
         knopf->setDefault(false);
     }
+    // A place is kept only where the whole dialog shows on one screen's free
+    // area: a screen that has shrunk or gone since would hide it, and the
+    // main window waits for it. Elsewhere it is centred again, as at first.
+    if (!event->spontaneous() && testAttribute(Qt::WA_Moved) && !ganzSichtbar(frameGeometry()))
+        setAttribute(Qt::WA_Moved, false);
     QDialog::showEvent(event);
     // QDialog centres on its parent at every showing unless the position counts
     // as chosen; being dragged by the user does not count. After the first

@@ -485,43 +485,65 @@ void TstEinstellDialog::fokusBleibtBeimNaechstenMal()
 
 void TstEinstellDialog::position_data()
 {
-    QTest::addColumn<bool>("verschoben"); // moved by the user while shown
-    QTest::newRow("left where it was") << false;
-    QTest::newRow("moved by the user") << true;
+    // Where the user leaves it while shown: "" where it was; "innen" inside
+    // the screen; "rechtsUnten" half beyond the lower right corner of the
+    // screen's free area; "oben" above it; "weit" wholly beyond it, as after
+    // the screen has shrunk. Only a place wholly on the screen is kept.
+    QTest::addColumn<QString>("ziel");
+    QTest::addColumn<bool>("bleibt");
+    QTest::newRow("left where it was") << "" << true;
+    QTest::newRow("moved by the user") << "innen" << true;
+    QTest::newRow("half beyond the lower right") << "rechtsUnten" << false;
+    QTest::newRow("above the screen") << "oben" << false;
+    QTest::newRow("wholly off the screen") << "weit" << false;
 }
 
 void TstEinstellDialog::position()
 {
-    QFETCH(bool, verschoben);
+    QFETCH(QString, ziel);
+    QFETCH(bool, bleibt);
     QWidget haupt;
     haupt.setGeometry(120, 90, 700, 500);
     haupt.show();
     QVERIFY(QTest::qWaitForWindowExposed(&haupt));
     TEinstellDialogForm dialog(&haupt);
+    const auto mittig = [&] {
+        const QPoint abstand = dialog.frameGeometry().center() - haupt.frameGeometry().center();
+        QVERIFY2(abstand.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(abstand.x()).arg(abstand.y())));
+    };
 
     // The first showing is centred on the main window.
     dialog.open();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QPoint abstand = dialog.frameGeometry().center() - haupt.frameGeometry().center();
-    QVERIFY2(abstand.manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2").arg(abstand.x()).arg(abstand.y())));
+    mittig();
 
     QPoint zuletzt = dialog.pos();
-    if (verschoben) {
+    if (!ziel.isEmpty()) {
+        const QRect frei = dialog.screen()->availableGeometry();
+        const QPoint platz = ziel == QLatin1String("innen")         ? QPoint(30, 40)
+                             : ziel == QLatin1String("rechtsUnten") ? frei.bottomRight() - QPoint(200, 150)
+                             : ziel == QLatin1String("oben")        ? QPoint(30, frei.top() - 20)
+                                                                    : frei.bottomRight() + QPoint(400, 300);
         // As the window manager moves it: through the window, not QWidget::move().
-        dialog.windowHandle()->setPosition(QPoint(30, 40));
-        QTRY_COMPARE(dialog.geometry().topLeft(), QPoint(30, 40));
+        dialog.windowHandle()->setFramePosition(platz);
+        QTRY_COMPARE(dialog.frameGeometry().topLeft(), platz);
         zuletzt = dialog.pos();
     }
     dialog.done(platform::mrCancel);
     QVERIFY(!dialog.isVisible());
 
-    // Later showings stay where the dialog was last, even when the main window has moved.
-    haupt.move(300, 200);
+    // Later showings stay where the dialog was last, even when the main window
+    // has moved; from a place not wholly on the screen, back to the main window's centre.
+    haupt.move(bleibt ? QPoint(300, 200) : QPoint(40, 50));
     for (int mal = 0; mal < 2; ++mal) {
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.pos(), zuletzt);
+        if (bleibt)
+            QCOMPARE(dialog.pos(), zuletzt);
+        else
+            mittig();
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
         dialog.done(platform::mrCancel);
     }
 }
