@@ -38,6 +38,8 @@ public:
     void setInterval(int ms);
     /** True while a tick can come. */
     bool isActive() const { return m_timer.isActive(); }
+    /** Milliseconds until the next tick is due; -1 while none can come. */
+    int restzeit() const { return m_timer.remainingTime(); }
 
 signals:
     void OnTimer();

@@ -737,16 +737,21 @@ void TstPlatform::arbeitsordner()
 
 void TstPlatform::timerNeustartNurBeimEinschalten()
 {
+    // Judged by the time left, not by when the tick comes: a busy machine
+    // delays a tick, but a period started again has more time left than one
+    // 200 ms under way, whatever the load. The timer is coarse: it may be due
+    // up to 5 % of its period early or late.
     TTimer timer;
     QSignalSpy ticks(&timer, &TTimer::OnTimer);
-    timer.setInterval(200);
+    timer.setInterval(1000);
     timer.setEnabled(true);
-    QElapsedTimer uhr;
-    uhr.start();
-    QTest::qWait(120);
+    QTest::qWait(200);
+    if (!ticks.isEmpty())
+        QSKIP("the machine was too busy to wait 200 ms");
+    const int vorher = timer.restzeit();
+    QVERIFY2(vorher >= 0 && vorher <= 850, qPrintable(QString::number(vorher)));
     timer.setEnabled(true); // must not start the period again
-    QVERIFY(ticks.wait(1000));
-    QVERIFY2(uhr.elapsed() < 300, qPrintable(QString::number(uhr.elapsed())));
+    QVERIFY2(timer.restzeit() <= vorher, qPrintable(QStringLiteral("%1 > %2").arg(timer.restzeit()).arg(vorher)));
     timer.setEnabled(false);
     QVERIFY(!timer.isActive());
 }
