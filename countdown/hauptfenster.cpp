@@ -166,8 +166,12 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     new Sitzungsende(this, m_sitzungEndet);
     // Made once the controls stand as laid out: that is what it scales.
     m_projektor = new Projektoransicht(this);
-    connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
-            [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
+    // The repeats of F11 held down are no presses: they would flip the view
+    // back and forth for as long as it is held (as far as the window system
+    // tells them apart from presses).
+    auto *f11 = new QShortcut(Qt::Key_F11, this);
+    f11->setAutoRepeat(false);
+    connect(f11, &QShortcut::activated, this, [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
 
     Abfangen([this] { FormCreate(); });
 }

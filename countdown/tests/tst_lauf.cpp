@@ -249,6 +249,8 @@ private slots:
     void projektoransicht();
     void projektoransichtImLauf();
     void f11ImLaufWartetAufHalt();
+    void f11WartetAufDasFenstersystem_data();
+    void f11WartetAufDasFenstersystem();
 
 private:
     TmainForm *m_form = nullptr;
@@ -1232,6 +1234,42 @@ void TstLauf::f11ImLaufWartetAufHalt()
     QCOMPARE(gesehen, QStringList({"normal", "normal", "normal"}));
     QVERIFY(m_form->Projektor()->aktiv());
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+}
+
+void TstLauf::f11WartetAufDasFenstersystem_data()
+{
+    QTest::addColumn<int>("druecke");
+    for (int druecke : {1, 2, 3, 4, 9, 10})
+        QTest::addRow("%d presses", druecke) << druecke;
+}
+
+void TstLauf::f11WartetAufDasFenstersystem()
+{
+    // The platform applies a switch only when its event comes; the presses
+    // made before that wait for it, and each is one switch in its turn.
+    QFETCH(int, druecke);
+    Projektoransicht *projektor = m_form->Projektor();
+    const QRect vorher = m_form->geometry();
+    const QRect bildschirm = m_form->screen()->geometry();
+    for (int i = 0; i < druecke; ++i) {
+        projektor->umschalten();
+        // Until the platform has made the window full screen, nothing goes back.
+        QVERIFY(projektor->aktiv());
+        QVERIFY(projektor->unterwegs());
+    }
+    QTRY_VERIFY(!projektor->unterwegs());
+    const bool voll = druecke % 2 == 1;
+    QCOMPARE(projektor->aktiv(), voll);
+    QCOMPARE(bool(m_form->windowState() & Qt::WindowFullScreen), voll);
+    QCOMPARE(m_form->geometry(), voll ? bildschirm : vorher);
+    if (voll) {
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+    }
+    QVERIFY(!projektor->aktiv());
+    QVERIFY(!(m_form->windowState() & Qt::WindowFullScreen));
+    QCOMPARE(m_form->geometry(), vorher);
+    QCOMPARE(projektor->massstab(), 1.0);
 }
 
 QTEST_MAIN(TstLauf)
