@@ -7,7 +7,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -29,6 +31,23 @@ constexpr int kFrist = 3000;
 bool ortBekannt()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+/**
+ * Puts a line edit's text where it stood when first shown. A line edit whose
+ * text does not fit keeps how far it scrolled it from one paint to the next
+ * and scrolls only as far as its cursor needs: back from the larger field of
+ * the projector view, scrolled there further, it ends a pixel further along
+ * than it had. One paint with the cursor at the start scrolls it back to the
+ * start, as it was before its first paint.
+ */
+void zumAnfangRollen(QLineEdit &feld)
+{
+    const int cursor = feld.cursorPosition();
+    feld.setCursorPosition(0);
+    QPixmap bild(1, 1);
+    feld.render(&bild);
+    feld.setCursorPosition(cursor);
 }
 
 } // namespace
@@ -301,6 +320,8 @@ void Projektoransicht::anordnen(qreal massstab, QPoint versatz)
                 schrift.setPointSizeF(schrift.pointSizeF() * massstab);
             widget->setFont(schrift);
         }
+        if (auto *feld = qobject_cast<QLineEdit *>(widget); feld && massstab == 1.0)
+            zumAnfangRollen(*feld);
         if (auto *knopf = qobject_cast<platform::TBitBtn *>(widget))
             knopf->setMassstab(massstab);
         else if (auto *licht = qobject_cast<TShape *>(widget))

@@ -249,6 +249,8 @@ private slots:
     void projektoransicht();
     void projektoransichtImLauf();
     void f11ImLaufWartetAufHalt();
+    void warnfeldNachDerProjektoransicht_data();
+    void warnfeldNachDerProjektoransicht();
     void f11WartetAufDasFenstersystem_data();
     void f11WartetAufDasFenstersystem();
 
@@ -1234,6 +1236,32 @@ void TstLauf::f11ImLaufWartetAufHalt()
     QCOMPARE(gesehen, QStringList({"normal", "normal", "normal"}));
     QVERIFY(m_form->Projektor()->aktiv());
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+}
+
+void TstLauf::warnfeldNachDerProjektoransicht_data()
+{
+    QTest::addColumn<bool>("sichtbar");
+    QTest::newRow("shown throughout") << true;
+    QTest::newRow("shown after") << false;
+}
+
+void TstLauf::warnfeldNachDerProjektoransicht()
+{
+    // The warning field looks as before after F11 and back, its text not a
+    // pixel off, whether it was shown in the projector view or not.
+    QFETCH(bool, sichtbar);
+    Projektoransicht *projektor = m_form->Projektor();
+    m_form->Edit2->setVisible(true);
+    const QImage vorher = m_form->Edit2->grab().toImage();
+    m_form->Edit2->setVisible(sichtbar);
+    for (int i = 0; i < 2; ++i) {
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+        if (sichtbar)
+            m_form->Edit2->grab();
+    }
+    m_form->Edit2->setVisible(true);
+    QCOMPARE(m_form->Edit2->grab().toImage(), vorher);
 }
 
 void TstLauf::f11WartetAufDasFenstersystem_data()
