@@ -774,6 +774,39 @@ void TstLauf::fensterplatzAufDiesemBildschirm()
     for (const auto &[bildschirm, platz] : erwartet) {
         if (bildschirm == verfuegbar) {
             QCOMPARE(m_form->pos(), platz);
+            // Where the window fits, the form stands as laid out; on a
+            // smaller screen the window takes what there is, and the form is
+            // scaled down to fit it whole, in the window and in the projector
+            // view, and so again after F11 and back.
+            Projektoransicht *projektor = m_form->Projektor();
+            const bool passt = verfuegbar.width() >= 790 && verfuegbar.height() >= 541;
+            const auto pruefen = [&](const char *wann) {
+                const QString ort = QString::fromLatin1(wann);
+                QVERIFY2(verfuegbar.contains(m_form->frameGeometry()), qPrintable(ort));
+                if (passt) {
+                    QCOMPARE(m_form->size(), QSize(782, 507));
+                    QCOMPARE(projektor->massstab(), 1.0);
+                    QCOMPARE(m_form->Edit1->geometry(), QRect(8, 16, 633, 373));
+                } else {
+                    const qreal f = projektor->massstab();
+                    QVERIFY2(f < 1.0 && f > 0.5, qPrintable(ort + QStringLiteral(": factor %1").arg(f)));
+                    QCOMPARE(f, Projektoransicht::massstabFuer(QSize(782, 507), m_form->size()));
+                }
+                for (const QWidget *kind : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (!kind->isWindow())
+                        QVERIFY2(m_form->rect().contains(kind->geometry()),
+                                 qPrintable(ort + QLatin1Char(' ') + kind->objectName()));
+            };
+            pruefen("at start");
+            const QRect vorher = m_form->geometry();
+            projektor->umschalten();
+            QTRY_VERIFY(!projektor->unterwegs());
+            QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+            QCOMPARE(projektor->massstab(), Projektoransicht::massstabFuer(QSize(782, 507), verfuegbar.size()));
+            projektor->umschalten();
+            QTRY_VERIFY(!projektor->unterwegs());
+            QCOMPARE(m_form->geometry(), vorher);
+            pruefen("after F11 and back");
             return;
         }
     }
