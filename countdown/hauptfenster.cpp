@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
@@ -56,6 +57,15 @@ int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
     if (groesse >= laenge)
         return anfang;
     return std::clamp(wunsch, anfang, anfang + laenge - groesse);
+}
+
+/** Whether all of @p rahmen lies on the screens' available areas, on one or across several. */
+bool ganzSichtbar(const QRect &rahmen)
+{
+    QRegion flaeche;
+    for (const QScreen *bildschirm : QGuiApplication::screens())
+        flaeche += bildschirm->availableGeometry();
+    return QRegion(rahmen).subtracted(flaeche).isEmpty();
 }
 
 /** While a modal dialog of the program is open, the main window takes no input. */
@@ -178,8 +188,7 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     // Back from the projector view the window may no longer fit a screen
     // that changed meanwhile.
     connect(m_projektor, &Projektoransicht::zurueck, this, [this] {
-        const QRect verfuegbar = screen()->availableGeometry();
-        if (m_projektor->verkleinern() || !verfuegbar.contains(frameGeometry()))
+        if (m_projektor->verkleinern() || !ganzSichtbar(frameGeometry()))
             Platzieren();
     });
     Platzieren(QGuiApplication::screenAt(kFensterPlatz));
@@ -267,7 +276,7 @@ void TmainForm::BildschirmFolgen()
     QSize rahmen = frameGeometry().size() - size();
     if (rahmen.isEmpty())
         rahmen = kRahmen;
-    if (verloren || !verfuegbar.intersects(frameGeometry()) || m_projektor->verkleinern() ||
+    if (verloren || !ganzSichtbar(frameGeometry()) || m_projektor->verkleinern() ||
         Fenstergroesse(verfuegbar, rahmen) != kFensterGroesse - kRahmen)
         Platzieren();
 }

@@ -251,6 +251,10 @@ private slots:
     void f11ImLaufWartetAufHalt();
     void warnfeldNachDerProjektoransicht_data();
     void warnfeldNachDerProjektoransicht();
+    void bildschirmMitDemMeistenFenster_data();
+    void bildschirmMitDemMeistenFenster();
+    void f11AufDemBildschirmMitDemMeistenFenster_data();
+    void f11AufDemBildschirmMitDemMeistenFenster();
     void f11WartetAufDasFenstersystem_data();
     void f11WartetAufDasFenstersystem();
 
@@ -1295,6 +1299,68 @@ void TstLauf::warnfeldNachDerProjektoransicht()
     }
     m_form->Edit2->setVisible(true);
     QCOMPARE(m_form->Edit2->grab().toImage(), vorher);
+}
+
+void TstLauf::bildschirmMitDemMeistenFenster_data()
+{
+    QTest::addColumn<QRect>("fenster");
+    QTest::addColumn<int>("bildschirm");
+    // Two screens side by side, the right one taller: 1024x768 and 1280x1024.
+    QTest::newRow("wholly on the left") << QRect(100, 100, 790, 541) << 0;
+    QTest::newRow("wholly on the right") << QRect(1200, 300, 790, 541) << 1;
+    QTest::newRow("mostly on the right") << QRect(900, 100, 790, 541) << 1;
+    QTest::newRow("mostly on the left") << QRect(500, 100, 790, 541) << 0;
+    // Its centre on the left screen, but most of it on the right one below
+    // the left screen's end.
+    QTest::newRow("centre on the left, most on the right") << QRect(624, 514, 790, 541) << 1;
+    QTest::newRow("on neither") << QRect(-2000, 0, 790, 541) << -1;
+}
+
+void TstLauf::bildschirmMitDemMeistenFenster()
+{
+    QFETCH(QRect, fenster);
+    QFETCH(int, bildschirm);
+    const QList<QRect> bildschirme{QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
+    QCOMPARE(Projektoransicht::bildschirmFuer(fenster, bildschirme), bildschirm);
+}
+
+void TstLauf::f11AufDemBildschirmMitDemMeistenFenster_data()
+{
+    QTest::addColumn<QPoint>("ort");
+    QTest::addColumn<QString>("bildschirm");
+    QTest::newRow("mostly on the right") << QPoint(900, 100) << "Rechts";
+    QTest::newRow("mostly on the left") << QPoint(500, 100) << "Links";
+    QTest::newRow("centre on the left, most on the right") << QPoint(624, 514) << "Rechts";
+}
+
+void TstLauf::f11AufDemBildschirmMitDemMeistenFenster()
+{
+    // F11 fills the screen that holds most of the window, and F11 back puts
+    // it where it was.
+    QFETCH(QPoint, ort);
+    QFETCH(QString, bildschirm);
+    if (QGuiApplication::screens().size() != 2)
+        QSKIP("needs the two screens of bildschirme_zwei.json");
+    m_form->move(ort);
+    QTRY_COMPARE(m_form->frameGeometry().topLeft(), ort);
+    const QRect vorher = m_form->geometry();
+    Projektoransicht *projektor = m_form->Projektor();
+    projektor->umschalten();
+    QTRY_VERIFY(!projektor->unterwegs());
+    QCOMPARE(m_form->screen()->name(), bildschirm);
+    QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+    QCOMPARE(projektor->massstab(), Projektoransicht::massstabFuer(QSize(782, 507), m_form->screen()->size()));
+    projektor->umschalten();
+    QTRY_VERIFY(!projektor->unterwegs());
+    // Back where it was, unless part of it was on no screen: then where it fits.
+    QRegion flaeche;
+    for (const QScreen *b : QGuiApplication::screens())
+        flaeche += b->availableGeometry();
+    const auto ganzSichtbar = [&flaeche](const QRect &r) { return QRegion(r).subtracted(flaeche).isEmpty(); };
+    if (ganzSichtbar(QRect(ort, m_form->frameGeometry().size())))
+        QCOMPARE(m_form->geometry(), vorher);
+    else
+        QVERIFY(m_form->screen()->availableGeometry().contains(m_form->frameGeometry()));
 }
 
 void TstLauf::f11WartetAufDasFenstersystem_data()
