@@ -82,7 +82,10 @@ Projektoransicht::Projektoransicht(QWidget *form) : QObject(form), m_form(form),
     form->installEventFilter(this);
     m_frist.setSingleShot(true);
     m_frist.setInterval(kFrist);
-    connect(&m_frist, &QTimer::timeout, this, &Projektoransicht::fertig);
+    connect(&m_frist, &QTimer::timeout, this, [this] {
+        qCDebug(lcProjektor) << "nicht gemeldet";
+        fertig();
+    });
 }
 
 void Projektoransicht::fensterBeobachten()
@@ -207,8 +210,7 @@ void Projektoransicht::fertig()
 {
     if (!m_unterwegs)
         return;
-    qCDebug(lcProjektor) << "fertig" << m_form->geometry() << m_gemeldet
-                         << (m_frist.isActive() ? "" : "nach der Frist");
+    qCDebug(lcProjektor) << "fertig" << m_form->geometry() << m_gemeldet;
     m_unterwegs = false;
     m_frist.stop();
     if (!m_aktiv)
