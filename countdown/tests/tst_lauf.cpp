@@ -740,26 +740,32 @@ void TstLauf::enterErreichtDasFormular()
 void TstLauf::fensterplatz_data()
 {
     // The window's outer size is 790 x 541; it stands at 192,107 wherever it fits there.
+    // Where it does not fit, the client area takes what there is inside the
+    // frame (8 x 34 here), never more than the form's 782 x 507.
     QTest::addColumn<QRect>("verfuegbar");
     QTest::addColumn<QPoint>("platz");
-    QTest::newRow("1024x768, panel below") << QRect(0, 0, 1024, 728) << QPoint(192, 107);
-    QTest::newRow("just fits at 192,107") << QRect(0, 0, 982, 648) << QPoint(192, 107);
-    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(10, 59);
-    QTest::newRow("800x600, panel above") << QRect(0, 32, 800, 568) << QPoint(10, 59);
-    QTest::newRow("800x600, panel left") << QRect(64, 0, 736, 600) << QPoint(64, 59);
-    QTest::newRow("790x541 exactly") << QRect(0, 0, 790, 541) << QPoint(0, 0);
-    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << QPoint(0, 0);
-    QTest::newRow("640x480, panel above") << QRect(0, 24, 640, 456) << QPoint(0, 24);
-    QTest::newRow("wide but low") << QRect(0, 0, 1280, 500) << QPoint(192, 0);
-    QTest::newRow("high but narrow") << QRect(0, 0, 700, 1000) << QPoint(0, 107);
-    QTest::newRow("area starting right of 192") << QRect(1280, 0, 1024, 768) << QPoint(1280, 107);
+    QTest::addColumn<QSize>("groesse");
+    const QSize form(782, 507);
+    QTest::newRow("1024x768, panel below") << QRect(0, 0, 1024, 728) << QPoint(192, 107) << form;
+    QTest::newRow("just fits at 192,107") << QRect(0, 0, 982, 648) << QPoint(192, 107) << form;
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(10, 59) << form;
+    QTest::newRow("800x600, panel above") << QRect(0, 32, 800, 568) << QPoint(10, 59) << form;
+    QTest::newRow("800x600, panel left") << QRect(64, 0, 736, 600) << QPoint(64, 59) << QSize(728, 507);
+    QTest::newRow("790x541 exactly") << QRect(0, 0, 790, 541) << QPoint(0, 0) << form;
+    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << QPoint(0, 0) << QSize(632, 446);
+    QTest::newRow("640x480, panel above") << QRect(0, 24, 640, 456) << QPoint(0, 24) << QSize(632, 422);
+    QTest::newRow("wide but low") << QRect(0, 0, 1280, 500) << QPoint(192, 0) << QSize(782, 466);
+    QTest::newRow("high but narrow") << QRect(0, 0, 700, 1000) << QPoint(0, 107) << QSize(692, 507);
+    QTest::newRow("area starting right of 192") << QRect(1280, 0, 1024, 768) << QPoint(1280, 107) << form;
 }
 
 void TstLauf::fensterplatz()
 {
     QFETCH(QRect, verfuegbar);
     QFETCH(QPoint, platz);
+    QFETCH(QSize, groesse);
     QCOMPARE(Fensterplatz(verfuegbar), platz);
+    QCOMPARE(Fenstergroesse(verfuegbar, QSize(8, 34)), groesse);
 }
 
 void TstLauf::fensterplatzAufDiesemBildschirm()
