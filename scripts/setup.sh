@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libcanberra-dev libcrypt-dev libfontconfig-dev
     libxcb-screensaver0-dev"
 laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fonts-liberation"
-pruefen="xvfb xauth x11-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio pulseaudio-utils desktop-file-utils appstream
+pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio pulseaudio-utils desktop-file-utils appstream
     dpkg-dev file clang libclang-rt-14-dev"
 
 pakete="$bauen $laufen"
