@@ -1318,7 +1318,7 @@ void TstLauf::bildschirmMitDemMeistenFenster_data()
     QTest::newRow("mostly on the left") << QRect(500, 100, 790, 541) << 0;
     // Its centre on the left screen, but most of it on the right one below
     // the left screen's end.
-    QTest::newRow("centre on the left, most on the right") << QRect(624, 514, 790, 541) << 1;
+    QTest::newRow("centre on the left, most on the right") << QRect(628, 497, 790, 541) << 1;
     QTest::newRow("on neither") << QRect(-2000, 0, 790, 541) << -1;
 }
 
@@ -1336,7 +1336,7 @@ void TstLauf::f11AufDemBildschirmMitDemMeistenFenster_data()
     QTest::addColumn<QString>("bildschirm");
     QTest::newRow("mostly on the right") << QPoint(900, 100) << "Rechts";
     QTest::newRow("mostly on the left") << QPoint(500, 100) << "Links";
-    QTest::newRow("centre on the left, most on the right") << QPoint(624, 514) << "Rechts";
+    QTest::newRow("centre on the left, most on the right") << QPoint(628, 497) << "Rechts";
 }
 
 void TstLauf::f11AufDemBildschirmMitDemMeistenFenster()
