@@ -16,9 +16,11 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -47,6 +49,8 @@ DWORD pauseNach(int i, int signalAb)
 constexpr QPoint kFensterPlatz(192, 107);
 /** The main window's outer size, frame included. */
 constexpr QSize kFensterGroesse(790, 541);
+/** Its frame, as long as the window system has not told its own. */
+constexpr QSize kRahmen(8, 34);
 
 /** One axis of Fensterplatz(). */
 int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
@@ -54,6 +58,15 @@ int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
     if (groesse >= laenge)
         return anfang;
     return std::clamp(wunsch, anfang, anfang + laenge - groesse);
+}
+
+/** Whether all of @p rahmen lies on the screens' available areas, on one or across several. */
+bool ganzSichtbar(const QRect &rahmen)
+{
+    QRegion flaeche;
+    for (const QScreen *bildschirm : QGuiApplication::screens())
+        flaeche += bildschirm->availableGeometry();
+    return QRegion(rahmen).subtracted(flaeche).isEmpty();
 }
 
 /** While a modal dialog of the program is open, the main window takes no input. */
@@ -148,6 +161,14 @@ QPoint Fensterplatz(const QRect &verfuegbar)
             achsenPlatz(kFensterPlatz.y(), verfuegbar.y(), verfuegbar.height(), kFensterGroesse.height())};
 }
 
+QSize Fenstergroesse(const QRect &verfuegbar, QSize rahmen)
+{
+    const QSize form = kFensterGroesse - kRahmen;
+    if (verfuegbar.width() >= kFensterGroesse.width() && verfuegbar.height() >= kFensterGroesse.height())
+        return form;
+    return form.boundedTo(verfuegbar.size() - rahmen).expandedTo(QSize(1, 1));
+}
+
 TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
@@ -177,8 +198,6 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     setWindowIcon(symbol);
     BitBtn2->setGlyph(QStringLiteral("start"));
     BitBtn1->setGlyph(QStringLiteral("beenden"));
-    QScreen *bildschirm = QGuiApplication::screenAt(kFensterPlatz);
-    move(Fensterplatz((bildschirm ? bildschirm : screen())->availableGeometry()));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TmainForm::BitBtn2Click));
@@ -190,8 +209,19 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     new Sitzungsende(this, m_sitzungEndet);
     // Made once the controls stand as laid out: that is what it scales.
     m_projektor = new Projektoransicht(this);
-    connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
-            [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
+    // Back from the projector view the window may no longer fit a screen
+    // that changed meanwhile.
+    connect(m_projektor, &Projektoransicht::zurueck, this, [this] {
+        if (m_projektor->verkleinern() || !ganzSichtbar(frameGeometry()))
+            Platzieren();
+    });
+    Platzieren(QGuiApplication::screenAt(kFensterPlatz));
+    // The repeats of F11 held down are no presses: they would flip the view
+    // back and forth for as long as it is held (as far as the window system
+    // tells them apart from presses).
+    auto *f11 = new QShortcut(Qt::Key_F11, this);
+    f11->setAutoRepeat(false);
+    connect(f11, &QShortcut::activated, this, [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
 
     Abfangen([this] { FormCreate(); });
 }
@@ -228,9 +258,61 @@ void TmainForm::FormCreate()
     HaltAktiv = false;
 }
 
+void TmainForm::Platzieren(QScreen *bildschirm)
+{
+    if (!bildschirm)
+        bildschirm = screen();
+    if (!bildschirm || m_projektor->aktiv() || m_projektor->unterwegs() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect verfuegbar = bildschirm->availableGeometry();
+    // The frame as the window system draws it, once it has one.
+    QSize rahmen = frameGeometry().size() - size();
+    if (!testAttribute(Qt::WA_WState_Created) || rahmen.isEmpty())
+        rahmen = kRahmen;
+    // A size of the user's own stays where the form fits.
+    const QSize groesse = Fenstergroesse(verfuegbar, rahmen);
+    const bool verkleinern = groesse != kFensterGroesse - kRahmen;
+    if (verkleinern || m_projektor->verkleinern())
+        resize(groesse);
+    m_projektor->setVerkleinern(verkleinern);
+    move(Fensterplatz(verfuegbar));
+}
+
+void TmainForm::BildschirmFolgen()
+{
+    QScreen *bildschirm = screen();
+    if (bildschirm == m_bildschirm)
+        return;
+    // The screen it stood on is gone (a projector unplugged), or it came to a
+    // screen that cannot hold it as it is: placed there as at start-up. A
+    // window merely dragged to another screen stays where it is dragged.
+    const bool verloren = m_bildschirm.isNull();
+    if (m_bildschirm)
+        disconnect(m_bildschirm, nullptr, this, nullptr);
+    m_bildschirm = bildschirm;
+    if (!bildschirm)
+        return;
+    // A panel that comes or goes, a screen made smaller or larger: the
+    // window is placed again by the rule it was placed by at start-up.
+    connect(bildschirm, &QScreen::availableGeometryChanged, this, [this] { Platzieren(); });
+    const QRect verfuegbar = bildschirm->availableGeometry();
+    QSize rahmen = frameGeometry().size() - size();
+    if (rahmen.isEmpty())
+        rahmen = kRahmen;
+    if (verloren || !ganzSichtbar(frameGeometry()) || m_projektor->verkleinern() ||
+        Fenstergroesse(verfuegbar, rahmen) != kFensterGroesse - kRahmen)
+        Platzieren();
+}
+
 void TmainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (QWindow *fenster = windowHandle(); fenster && !m_bildschirmVerbunden) {
+        m_bildschirmVerbunden = true;
+        connect(fenster, &QWindow::screenChanged, this, [this] { BildschirmFolgen(); });
+        BildschirmFolgen();
+    }
     if (!event->spontaneous())
         Abfangen([this] { FormShow(); });
 }

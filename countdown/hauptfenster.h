@@ -13,9 +13,12 @@
 #include "ui_hauptfenster.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+class QScreen;
 
 #include <cstdint>
 
@@ -32,6 +35,14 @@ QString ZahlText(std::uint16_t Zahl);
  * the area's top-left corner.
  */
 QPoint Fensterplatz(const QRect &verfuegbar);
+
+/**
+ * The main window's client size on a screen whose available area is
+ * @p verfuegbar, with a frame of @p rahmen around it: the form's own size
+ * where the window fits, otherwise as much of the area as the window can
+ * have, never more than the form's size.
+ */
+QSize Fenstergroesse(const QRect &verfuegbar, QSize rahmen);
 
 class TmainForm : public QWidget, public Ui::TmainForm
 {
@@ -72,6 +83,14 @@ private:
     void Label1Click();
     void Timer1Timer();
 
+    /**
+     * Puts the ordinary window on @p bildschirm (its own screen when none is
+     * given) as at start-up: at Fensterplatz, and on a screen too small for
+     * it as large as the screen allows, the form scaled down to fit.
+     */
+    void Platzieren(QScreen *bildschirm = nullptr);
+    /** Follows the window's screen: its available area and the screen it is on. */
+    void BildschirmFolgen();
     void StartSperren();
     void DisplayZeigen(const QString &text);
     void WartendeEingaben();
@@ -81,6 +100,9 @@ private:
     platform::TColor m_displayFarbe = platform::clBlue;
     bool m_imLauf = false;
     Projektoransicht *m_projektor = nullptr;
+    /** The screen whose changes re-place the window. */
+    QPointer<QScreen> m_bildschirm;
+    bool m_bildschirmVerbunden = false;
     /** Set when the platform ends the program, as at logout: that close needs no password. */
     bool m_sitzungEndet = false;
 };

@@ -40,13 +40,14 @@ brauche() {
 }
 
 # Starts Xvfb on a display it picks itself (another X server may be running)
-# and exports DISPLAY once the server answers. $1: its log file. -noreset: an
-# X server that resets when its last client goes refuses the next one for a
-# moment, and a test's short-lived tools are such clients.
+# and exports DISPLAY once the server answers. $1: its log file, $2 the
+# screen's size (1280x800 unless given). -noreset: an X server that resets
+# when its last client goes refuses the next one for a moment, and a test's
+# short-lived tools are such clients.
 xvfb_starten() {
     brauche Xvfb xdpyinfo
     exec 3> "$arbeit/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$1" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-1280x800}x24" -nolisten tcp -noreset > "$1" 2>&1 &
     local pid=$!
     exec 3>&-
     beim_ende "kill $pid 2>/dev/null"

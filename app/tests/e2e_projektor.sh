@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The projector view of the real program on Xvfb, with or without a window
-# manager: F11 makes the window cover the screen with the form scaled by the
+# manager: F11 makes the window cover the screen (the window manager's own
+# full screen, where there is one) with the form scaled by the
 # largest factor that fits (lights still round, digits as much larger); a run
 # in it shows the same colours and lights in the same order as in the ordinary
 # window; F11 again gives back the ordinary window, pixel for pixel as before.
@@ -74,6 +75,17 @@ import -window "$FENSTER" "$ausgabe/vorher.png"
 xdotool key F11
 geometrie_abwarten "0 0 $SB $SH" || fehler "after F11 the window is $(geometrie), not the screen's 0 0 $SB $SH"
 echo "ok   F11: the window covers the ${SB}x${SH} screen"
+if [ -n "$verwalter" ]; then
+    # The window manager's own full screen, and it stays so: no title bar
+    # above the screen, nothing of the desktop's over the window.
+    for _ in $(seq 15); do
+        echo "$(geometrie) $(xprop -id "$FENSTER" _NET_WM_STATE)"
+        sleep 0.1
+    done > "$ausgabe/vollbild.txt"
+    grep -v "^0 0 $SB $SH .*_NET_WM_STATE_FULLSCREEN" "$ausgabe/vollbild.txt" | head -n 1 | grep . &&
+        fehler "the window manager does not hold the window in full screen"
+    echo "ok   F11: the window manager holds the window in full screen"
+fi
 read -r F OX OY < <(projektor_massstab "$SB" "$SH")
 HAUPT="$FENSTER+$OX+$OY"
 beobachter_optionen=(--massstab "$F")

@@ -250,6 +250,14 @@ private slots:
     void projektoransicht();
     void projektoransichtImLauf();
     void f11ImLaufWartetAufHalt();
+    void warnfeldNachDerProjektoransicht_data();
+    void warnfeldNachDerProjektoransicht();
+    void bildschirmMitDemMeistenFenster_data();
+    void bildschirmMitDemMeistenFenster();
+    void f11AufDemBildschirmMitDemMeistenFenster_data();
+    void f11AufDemBildschirmMitDemMeistenFenster();
+    void f11WartetAufDasFenstersystem_data();
+    void f11WartetAufDasFenstersystem();
 
 private:
     TmainForm *m_form = nullptr;
@@ -746,26 +754,32 @@ void TstLauf::enterErreichtDasFormular()
 void TstLauf::fensterplatz_data()
 {
     // The window's outer size is 790 x 541; it stands at 192,107 wherever it fits there.
+    // Where it does not fit, the client area takes what there is inside the
+    // frame (8 x 34 here), never more than the form's 782 x 507.
     QTest::addColumn<QRect>("verfuegbar");
     QTest::addColumn<QPoint>("platz");
-    QTest::newRow("1024x768, panel below") << QRect(0, 0, 1024, 728) << QPoint(192, 107);
-    QTest::newRow("just fits at 192,107") << QRect(0, 0, 982, 648) << QPoint(192, 107);
-    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(10, 59);
-    QTest::newRow("800x600, panel above") << QRect(0, 32, 800, 568) << QPoint(10, 59);
-    QTest::newRow("800x600, panel left") << QRect(64, 0, 736, 600) << QPoint(64, 59);
-    QTest::newRow("790x541 exactly") << QRect(0, 0, 790, 541) << QPoint(0, 0);
-    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << QPoint(0, 0);
-    QTest::newRow("640x480, panel above") << QRect(0, 24, 640, 456) << QPoint(0, 24);
-    QTest::newRow("wide but low") << QRect(0, 0, 1280, 500) << QPoint(192, 0);
-    QTest::newRow("high but narrow") << QRect(0, 0, 700, 1000) << QPoint(0, 107);
-    QTest::newRow("area starting right of 192") << QRect(1280, 0, 1024, 768) << QPoint(1280, 107);
+    QTest::addColumn<QSize>("groesse");
+    const QSize form(782, 507);
+    QTest::newRow("1024x768, panel below") << QRect(0, 0, 1024, 728) << QPoint(192, 107) << form;
+    QTest::newRow("just fits at 192,107") << QRect(0, 0, 982, 648) << QPoint(192, 107) << form;
+    QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QPoint(10, 59) << form;
+    QTest::newRow("800x600, panel above") << QRect(0, 32, 800, 568) << QPoint(10, 59) << form;
+    QTest::newRow("800x600, panel left") << QRect(64, 0, 736, 600) << QPoint(64, 59) << QSize(728, 507);
+    QTest::newRow("790x541 exactly") << QRect(0, 0, 790, 541) << QPoint(0, 0) << form;
+    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << QPoint(0, 0) << QSize(632, 446);
+    QTest::newRow("640x480, panel above") << QRect(0, 24, 640, 456) << QPoint(0, 24) << QSize(632, 422);
+    QTest::newRow("wide but low") << QRect(0, 0, 1280, 500) << QPoint(192, 0) << QSize(782, 466);
+    QTest::newRow("high but narrow") << QRect(0, 0, 700, 1000) << QPoint(0, 107) << QSize(692, 507);
+    QTest::newRow("area starting right of 192") << QRect(1280, 0, 1024, 768) << QPoint(1280, 107) << form;
 }
 
 void TstLauf::fensterplatz()
 {
     QFETCH(QRect, verfuegbar);
     QFETCH(QPoint, platz);
+    QFETCH(QSize, groesse);
     QCOMPARE(Fensterplatz(verfuegbar), platz);
+    QCOMPARE(Fenstergroesse(verfuegbar, QSize(8, 34)), groesse);
 }
 
 void TstLauf::fensterplatzAufDiesemBildschirm()
@@ -784,6 +798,39 @@ void TstLauf::fensterplatzAufDiesemBildschirm()
     for (const auto &[bildschirm, platz] : erwartet) {
         if (bildschirm == verfuegbar) {
             QCOMPARE(m_form->pos(), platz);
+            // Where the window fits, the form stands as laid out; on a
+            // smaller screen the window takes what there is, and the form is
+            // scaled down to fit it whole, in the window and in the projector
+            // view, and so again after F11 and back.
+            Projektoransicht *projektor = m_form->Projektor();
+            const bool passt = verfuegbar.width() >= 790 && verfuegbar.height() >= 541;
+            const auto pruefen = [&](const char *wann) {
+                const QString ort = QString::fromLatin1(wann);
+                QVERIFY2(verfuegbar.contains(m_form->frameGeometry()), qPrintable(ort));
+                if (passt) {
+                    QCOMPARE(m_form->size(), QSize(782, 507));
+                    QCOMPARE(projektor->massstab(), 1.0);
+                    QCOMPARE(m_form->Edit1->geometry(), QRect(8, 16, 633, 373));
+                } else {
+                    const qreal f = projektor->massstab();
+                    QVERIFY2(f < 1.0 && f > 0.5, qPrintable(ort + QStringLiteral(": factor %1").arg(f)));
+                    QCOMPARE(f, Projektoransicht::massstabFuer(QSize(782, 507), m_form->size()));
+                }
+                for (const QWidget *kind : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (!kind->isWindow())
+                        QVERIFY2(m_form->rect().contains(kind->geometry()),
+                                 qPrintable(ort + QLatin1Char(' ') + kind->objectName()));
+            };
+            pruefen("at start");
+            const QRect vorher = m_form->geometry();
+            projektor->umschalten();
+            QTRY_VERIFY(!projektor->unterwegs());
+            QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+            QCOMPARE(projektor->massstab(), Projektoransicht::massstabFuer(QSize(782, 507), verfuegbar.size()));
+            projektor->umschalten();
+            QTRY_VERIFY(!projektor->unterwegs());
+            QCOMPARE(m_form->geometry(), vorher);
+            pruefen("after F11 and back");
             return;
         }
     }
@@ -1292,6 +1339,130 @@ void TstLauf::f11ImLaufWartetAufHalt()
     QCOMPARE(gesehen, QStringList({"normal", "normal", "normal"}));
     QVERIFY(m_form->Projektor()->aktiv());
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+}
+
+void TstLauf::warnfeldNachDerProjektoransicht_data()
+{
+    QTest::addColumn<bool>("sichtbar");
+    QTest::newRow("shown throughout") << true;
+    QTest::newRow("shown after") << false;
+}
+
+void TstLauf::warnfeldNachDerProjektoransicht()
+{
+    // The warning field looks as before after F11 and back, its text not a
+    // pixel off, whether it was shown in the projector view or not.
+    QFETCH(bool, sichtbar);
+    Projektoransicht *projektor = m_form->Projektor();
+    m_form->Edit2->setVisible(true);
+    const QImage vorher = m_form->Edit2->grab().toImage();
+    m_form->Edit2->setVisible(sichtbar);
+    for (int i = 0; i < 2; ++i) {
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+        if (sichtbar)
+            m_form->Edit2->grab();
+    }
+    m_form->Edit2->setVisible(true);
+    QCOMPARE(m_form->Edit2->grab().toImage(), vorher);
+}
+
+void TstLauf::bildschirmMitDemMeistenFenster_data()
+{
+    QTest::addColumn<QRect>("fenster");
+    QTest::addColumn<int>("bildschirm");
+    // Two screens side by side, the right one taller: 1024x768 and 1280x1024.
+    QTest::newRow("wholly on the left") << QRect(100, 100, 790, 541) << 0;
+    QTest::newRow("wholly on the right") << QRect(1200, 300, 790, 541) << 1;
+    QTest::newRow("mostly on the right") << QRect(900, 100, 790, 541) << 1;
+    QTest::newRow("mostly on the left") << QRect(500, 100, 790, 541) << 0;
+    // Its centre on the left screen, but most of it on the right one below
+    // the left screen's end.
+    QTest::newRow("centre on the left, most on the right") << QRect(628, 497, 790, 541) << 1;
+    QTest::newRow("on neither") << QRect(-2000, 0, 790, 541) << -1;
+}
+
+void TstLauf::bildschirmMitDemMeistenFenster()
+{
+    QFETCH(QRect, fenster);
+    QFETCH(int, bildschirm);
+    const QList<QRect> bildschirme{QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
+    QCOMPARE(Projektoransicht::bildschirmFuer(fenster, bildschirme), bildschirm);
+}
+
+void TstLauf::f11AufDemBildschirmMitDemMeistenFenster_data()
+{
+    QTest::addColumn<QPoint>("ort");
+    QTest::addColumn<QString>("bildschirm");
+    QTest::newRow("mostly on the right") << QPoint(900, 100) << "Rechts";
+    QTest::newRow("mostly on the left") << QPoint(500, 100) << "Links";
+    QTest::newRow("centre on the left, most on the right") << QPoint(628, 497) << "Rechts";
+}
+
+void TstLauf::f11AufDemBildschirmMitDemMeistenFenster()
+{
+    // F11 fills the screen that holds most of the window, and F11 back puts
+    // it where it was.
+    QFETCH(QPoint, ort);
+    QFETCH(QString, bildschirm);
+    if (QGuiApplication::screens().size() != 2)
+        QSKIP("needs the two screens of bildschirme_zwei.json");
+    m_form->move(ort);
+    QTRY_COMPARE(m_form->frameGeometry().topLeft(), ort);
+    const QRect vorher = m_form->geometry();
+    Projektoransicht *projektor = m_form->Projektor();
+    projektor->umschalten();
+    QTRY_VERIFY(!projektor->unterwegs());
+    QCOMPARE(m_form->screen()->name(), bildschirm);
+    QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
+    QCOMPARE(projektor->massstab(), Projektoransicht::massstabFuer(QSize(782, 507), m_form->screen()->size()));
+    projektor->umschalten();
+    QTRY_VERIFY(!projektor->unterwegs());
+    // Back where it was, unless part of it was on no screen: then where it fits.
+    QRegion flaeche;
+    for (const QScreen *b : QGuiApplication::screens())
+        flaeche += b->availableGeometry();
+    const auto ganzSichtbar = [&flaeche](const QRect &r) { return QRegion(r).subtracted(flaeche).isEmpty(); };
+    if (ganzSichtbar(QRect(ort, m_form->frameGeometry().size())))
+        QCOMPARE(m_form->geometry(), vorher);
+    else
+        QVERIFY(m_form->screen()->availableGeometry().contains(m_form->frameGeometry()));
+}
+
+void TstLauf::f11WartetAufDasFenstersystem_data()
+{
+    QTest::addColumn<int>("druecke");
+    for (int druecke : {1, 2, 3, 4, 9, 10})
+        QTest::addRow("%d presses", druecke) << druecke;
+}
+
+void TstLauf::f11WartetAufDasFenstersystem()
+{
+    // The platform applies a switch only when its event comes; the presses
+    // made before that wait for it, and each is one switch in its turn.
+    QFETCH(int, druecke);
+    Projektoransicht *projektor = m_form->Projektor();
+    const QRect vorher = m_form->geometry();
+    const QRect bildschirm = m_form->screen()->geometry();
+    for (int i = 0; i < druecke; ++i) {
+        projektor->umschalten();
+        // Until the platform has made the window full screen, nothing goes back.
+        QVERIFY(projektor->aktiv());
+        QVERIFY(projektor->unterwegs());
+    }
+    QTRY_VERIFY(!projektor->unterwegs());
+    const bool voll = druecke % 2 == 1;
+    QCOMPARE(projektor->aktiv(), voll);
+    QCOMPARE(bool(m_form->windowState() & Qt::WindowFullScreen), voll);
+    QCOMPARE(m_form->geometry(), voll ? bildschirm : vorher);
+    if (voll) {
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+    }
+    QVERIFY(!projektor->aktiv());
+    QVERIFY(!(m_form->windowState() & Qt::WindowFullScreen));
+    QCOMPARE(m_form->geometry(), vorher);
+    QCOMPARE(projektor->massstab(), 1.0);
 }
 
 QTEST_MAIN(TstLauf)
