@@ -24,6 +24,17 @@ laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fo
 pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio-utils desktop-file-utils appstream
     dpkg-dev file clang libclang-rt-14-dev strace"
 
+# The tests start a private sound server of the kind the machine has, beside
+# its own: PipeWire where PipeWire is installed and PulseAudio is not (Debian
+# 12's desktops: installing pulseaudio there would remove PipeWire's sound
+# packages, and with them the desktop's sound server), otherwise PulseAudio.
+installiert() { dpkg-query -W -f='${db:Status-Status}' "$1" 2> /dev/null | grep -qx installed; }
+if installiert pulseaudio || ! { installiert pipewire-pulse || installiert pipewire; }; then
+    klangserver="pulseaudio"
+else
+    klangserver="pipewire pipewire-pulse wireplumber"
+fi
+
 pakete="$bauen $laufen"
 [ "$auftrag" = test ] && pakete="$pakete $pruefen $klangserver"
 
