@@ -157,12 +157,7 @@ void Projektoransicht::einschalten()
     if (!vomSystem && bildschirm && m_form->geometry() != bildschirm->geometry())
         m_form->setGeometry(bildschirm->geometry());
     anFensterAnpassen();
-    if (vomSystem) {
-        m_frist.start();
-        QMetaObject::invokeMethod(this, &Projektoransicht::pruefen, Qt::QueuedConnection);
-    } else {
-        fertig();
-    }
+    abwarten(vomSystem);
 }
 
 void Projektoransicht::ausschalten()
@@ -181,12 +176,19 @@ void Projektoransicht::ausschalten()
     if (!verwalterStelltZurueck && !(m_zustandVorher & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_form->setGeometry(m_fensterVorher);
     anFensterAnpassen();
-    if (vomSystem) {
-        m_frist.start();
-        QMetaObject::invokeMethod(this, &Projektoransicht::pruefen, Qt::QueuedConnection);
-    } else {
+    abwarten(vomSystem);
+}
+
+void Projektoransicht::abwarten(bool vomSystem)
+{
+    // Without a window manager the switch is done now; with one, only once
+    // it has reported it.
+    if (!vomSystem) {
         fertig();
+        return;
     }
+    m_frist.start();
+    QMetaObject::invokeMethod(this, &Projektoransicht::pruefen, Qt::QueuedConnection);
 }
 
 void Projektoransicht::pruefen()

@@ -76,6 +76,8 @@ private:
     void schalten();
     void einschalten();
     void ausschalten();
+    /** Ends a switch now, or, where the window system carries it out (@p vomSystem), once it has. */
+    void abwarten(bool vomSystem);
     /** Ends the switch under way once the window system shows it applied. */
     void pruefen();
     void fertig();
