@@ -2,11 +2,11 @@
 #include "countdown/hauptfenster.h"
 #include "countdown/zugang.h"
 
-#include "settings/EinstellDialog.h"
 #include "lock/passwort.h"
 #include "platform/meldungen.h"
 #include "platform/pause.h"
 #include "platform/platform.h"
+#include "settings/EinstellDialog.h"
 #include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lock/passwort.h"
 
-#include "platform/komponenten/komponenten.h"
 #include "lock/passwortdatei.h"
+#include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
 
 #include <QKeyEvent>

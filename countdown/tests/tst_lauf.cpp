@@ -89,8 +89,8 @@ QString klangKurz(const QString &aufruf)
 struct Lauf
 {
     QStringList schritte;
-    QString nachHalt;     // right after the click handler returned
-    QString nachReset;    // once the event loop has painted what was left pending
+    QString nachHalt;  // right after the click handler returned
+    QString nachReset; // once the event loop has painted what was left pending
     bool startImmerAus = true;
     bool wachGehalten = false;
 };
@@ -111,14 +111,16 @@ Lauf laufen(TmainForm &form)
         return neu.isEmpty() ? QStringLiteral("0") : neu.join(QLatin1Char('+'));
     };
     aufzeichner.beiPause = [&](DWORD ms) {
-        lauf.startImmerAus = lauf.startImmerAus && !form.BitBtn2->isEnabled() && QApplication::focusWidget() == &form;
+        lauf.startImmerAus =
+            lauf.startImmerAus && !form.BitBtn2->isEnabled() && QApplication::focusWidget() == &form;
         lauf.schritte << QStringLiteral("%1 %2 %3").arg(bildschirm(form), klaenge()).arg(ms);
         gemeldet = aufzeichner.aufrufe.size();
     };
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     // The screen is kept awake from before the first count until after "Halt", once.
     const QStringList &alle = aufzeichner.aufrufe;
-    lauf.wachGehalten = alle.count(QStringLiteral("Wach an")) == 1 && alle.count(QStringLiteral("Wach aus")) == 1 &&
+    lauf.wachGehalten = alle.count(QStringLiteral("Wach an")) == 1 &&
+                        alle.count(QStringLiteral("Wach aus")) == 1 &&
                         alle.first() == QLatin1String("Wach an") && alle.last() == QLatin1String("Wach aus");
     lauf.nachHalt = bildschirm(form) + QLatin1Char(' ') + klaenge();
     QCoreApplication::processEvents();
@@ -372,18 +374,20 @@ void TstLauf::lauf_data()
                                     << QStringList{"[Los] g -y- W2 800", "[0:01] g --g 0 800"}
                                     << "[Halt] r -yg W3";
     QTest::newRow("work 1 s, seconds, beep")
-        << Werte{2, 0, 1, 3, 0, 1} << QStringList{"[     2] y -y- 0 950", "[     1] y -y- 0 800", "[Los] g -y- B 800"}
+        << Werte{2, 0, 1, 3, 0, 1}
+        << QStringList{"[     2] y -y- 0 950", "[     1] y -y- 0 800", "[Los] g -y- B 800"}
         << "[Halt] r --g B";
     QTest::newRow("work 0 s runs as 1 s")
-        << Werte{1, 1, 0, 0, 1, 2} << QStringList{"[0:01] y -y- W1 800", "[Los] g -y- W2 800"} << "[Halt] r -yg W3";
+        << Werte{1, 1, 0, 0, 1, 2} << QStringList{"[0:01] y -y- W1 800", "[Los] g -y- W2 800"}
+        << "[Halt] r -yg W3";
     QTest::newRow("no ticks in preparation")
         << Werte{3, 0, 1, 0, 1, 2}
         << QStringList{"[0:03] y -y- 0 950", "[0:02] y -y- 0 950", "[0:01] y -y- 0 800", "[Los] g -y- W2 800"}
         << "[Halt] r -yg W3";
-    QTest::newRow("work threshold = duration")
-        << Werte{1, 1, 3, 3, 1, 2}
-        << QStringList{"[0:01] y -y- W1 800", "[Los] g -y- W2 800", "[0:02] g --g W1 800", "[0:01] g --g W1 800"}
-        << "[Halt] r --g W3";
+    QTest::newRow("work threshold = duration") << Werte{1, 1, 3, 3, 1, 2}
+                                               << QStringList{"[0:01] y -y- W1 800", "[Los] g -y- W2 800",
+                                                              "[0:02] g --g W1 800", "[0:01] g --g W1 800"}
+                                               << "[Halt] r --g W3";
     QTest::newRow("work threshold 1, silent")
         << Werte{1, 0, 3, 1, 1, 0}
         << QStringList{"[0:01] y -y- 0 800", "[Los] g -y- 0 800", "[0:02] g --g 0 800", "[0:01] g -yg 0 800"}
@@ -393,7 +397,8 @@ void TstLauf::lauf_data()
         << "[Halt] r -yg B";
     QTest::newRow("threshold 65535 does not wrap")
         << Werte{2, 65535, 2, 65535, 0, 2}
-        << QStringList{"[     2] y -y- W1 800", "[     1] y -y- W1 800", "[Los] g -y- W2 800", "[     1] g --g W1 800"}
+        << QStringList{"[     2] y -y- W1 800", "[     1] y -y- W1 800", "[Los] g -y- W2 800",
+                       "[     1] g --g W1 800"}
         << "[Halt] r --g W3";
 }
 
@@ -472,12 +477,16 @@ void wieEinTextfeld(TmainForm &form, const QString &text, QRgb farbe, QPoint aus
     for (int y = 0; y < ist.height(); ++y) {
         for (int x = 0; x < ist.width(); ++x) {
             const QRgb a = ist.pixel(x, y), b = soll.pixel(x, y);
-            tinte += (b & 0xFFFFFF) == (alsRgb(farbe) & 0xFFFFFF) || (auswahl.y() != 0 && (b & 0xFFFFFF) == markiert);
-            anders += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96;
+            tinte += (b & 0xFFFFFF) == (alsRgb(farbe) & 0xFFFFFF) ||
+                     (auswahl.y() != 0 && (b & 0xFFFFFF) == markiert);
+            anders += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b)) >
+                      96;
         }
     }
     QVERIFY(tinte > 5000);
-    QVERIFY2(anders < tinte / 20, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(anders).arg(tinte)));
+    QVERIFY2(anders < tinte / 20,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(anders).arg(tinte)));
 }
 } // namespace
 
@@ -623,8 +632,8 @@ void TstLauf::folgtDemPixelverhaeltnis()
         for (TBitBtn *knopf : {m_form->BitBtn1, m_form->BitBtn2}) {
             QCOMPARE(knopf->Glyph().devicePixelRatio(), bildstufe);
             QCOMPARE(knopf->GlyphDisabled().devicePixelRatio(), bildstufe);
-            QCOMPARE(knopf->Glyph().size(), knopf == m_form->BitBtn2 ? QSize(20, 20) * bildstufe
-                                                                      : QSize(16, 16) * bildstufe);
+            QCOMPARE(knopf->Glyph().size(),
+                     knopf == m_form->BitBtn2 ? QSize(20, 20) * bildstufe : QSize(16, 16) * bildstufe);
         }
     }
 }
@@ -677,7 +686,8 @@ void TstLauf::startzustand()
     for (QWidget *w = m_form->Edit1; reihe.size() < 5; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus)
             reihe << w;
-    const QList<QWidget *> erwartet{m_form->Edit1, m_form->BitBtn1, m_form->BitBtn2, m_form->BitBtn3, m_form->Edit2};
+    const QList<QWidget *> erwartet{m_form->Edit1, m_form->BitBtn1, m_form->BitBtn2, m_form->BitBtn3,
+                                    m_form->Edit2};
     QCOMPARE(reihe, erwartet);
 }
 
@@ -826,7 +836,8 @@ void TstLauf::fensterplatzAufDiesemBildschirm()
             projektor->umschalten();
             QTRY_VERIFY(!projektor->unterwegs());
             QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
-            QCOMPARE(projektor->massstab(), Projektoransicht::massstabFuer(QSize(782, 507), verfuegbar.size()));
+            QCOMPARE(projektor->massstab(),
+                     Projektoransicht::massstabFuer(QSize(782, 507), verfuegbar.size()));
             projektor->umschalten();
             QTRY_VERIFY(!projektor->unterwegs());
             QCOMPARE(m_form->geometry(), vorher);
@@ -852,15 +863,19 @@ void TstLauf::tastenImLaufZeigenDieWarnung()
             return;
         // Input made during the run waits in the queue, routed when it is handled.
         QWindow *fenster = m_form->windowHandle();
-        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
-        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
-        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+        QCoreApplication::postEvent(fenster,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(fenster,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(fenster,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+        QCoreApplication::postEvent(fenster,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
         const QPointF start = m_form->BitBtn2->geometry().center();
-        QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonPress, start, start, Qt::LeftButton,
-                                                              Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonPress, start, start,
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonRelease, start, start,
-                                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     };
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -935,10 +950,12 @@ void TstLauf::schliessenImLaufFolgtDemLauf()
         QWindow *fenster = m_form->windowHandle();
         if (knopf) {
             const QPointF punkt = m_form->BitBtn1->geometry().center();
-            QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonPress, punkt, punkt,
-                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonRelease, punkt, punkt,
-                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(fenster,
+                                        new QMouseEvent(QEvent::MouseButtonPress, punkt, punkt,
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(fenster,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, punkt, punkt,
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         } else {
             QCoreApplication::postEvent(fenster, new QCloseEvent);
         }
@@ -992,7 +1009,8 @@ void TstLauf::zeileOeffnetDieSeite()
     Aufzeichner aufzeichner;
     QTest::mouseClick(m_form->Label1, Qt::LeftButton);
     QCOMPARE(aufzeichner.aufrufe.size(), 1);
-    QVERIFY2(aufzeichner.aufrufe[0].startsWith(QLatin1String("Shell open ")), qPrintable(aufzeichner.aufrufe[0]));
+    QVERIFY2(aufzeichner.aufrufe[0].startsWith(QLatin1String("Shell open ")),
+             qPrintable(aufzeichner.aufrufe[0]));
     QVERIFY(aufzeichner.aufrufe[0].endsWith(QLatin1String(" [] [] 5")));
 }
 
@@ -1290,7 +1308,8 @@ void TstLauf::projektoransicht()
     layoutPruefen(*m_form);
     // The pictures are made at the scaled size: Start's runner is 20 px as laid out.
     const QPixmap &laeufer = m_form->BitBtn2->Glyph();
-    QCOMPARE(qRound(laeufer.width() / laeufer.devicePixelRatio()), qRound(20 * m_form->Projektor()->massstab()));
+    QCOMPARE(qRound(laeufer.width() / laeufer.devicePixelRatio()),
+             qRound(20 * m_form->Projektor()->massstab()));
     QCOMPARE(laeufer.devicePixelRatio(), m_form->devicePixelRatioF());
 
     QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
@@ -1309,8 +1328,8 @@ void TstLauf::projektoransichtImLauf()
     QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
     QVERIFY(m_form->Projektor()->aktiv());
     const Lauf lauf = laufen(*m_form);
-    QCOMPARE(lauf.schritte,
-             QStringList({"[0:01] y -y- W1 800", "[Los] g -y- W2 800", "[0:02] g --g W1 800", "[0:01] g --g W1 800"}));
+    QCOMPARE(lauf.schritte, QStringList({"[0:01] y -y- W1 800", "[Los] g -y- W2 800", "[0:02] g --g W1 800",
+                                         "[0:01] g --g W1 800"}));
     QCOMPARE(lauf.nachHalt, QStringLiteral("[Halt] r --g W3"));
     QCOMPARE(lauf.nachReset, QStringLiteral("[Halt] r r--"));
 
@@ -1329,8 +1348,10 @@ void TstLauf::f11ImLaufWartetAufHalt()
     aufzeichner.beiPause = [&](DWORD) {
         if (gesehen.isEmpty()) {
             QWindow *fenster = m_form->windowHandle();
-            QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier));
-            QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier));
+            QCoreApplication::postEvent(fenster,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier));
+            QCoreApplication::postEvent(fenster,
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier));
         }
         gesehen << (m_form->Projektor()->aktiv() ? QStringLiteral("voll") : QStringLiteral("normal"));
     };
@@ -1415,7 +1436,8 @@ void TstLauf::f11AufDemBildschirmMitDemMeistenFenster()
     QTRY_VERIFY(!projektor->unterwegs());
     QCOMPARE(m_form->screen()->name(), bildschirm);
     QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
-    QCOMPARE(projektor->massstab(), Projektoransicht::massstabFuer(QSize(782, 507), m_form->screen()->size()));
+    QCOMPARE(projektor->massstab(),
+             Projektoransicht::massstabFuer(QSize(782, 507), m_form->screen()->size()));
     projektor->umschalten();
     QTRY_VERIFY(!projektor->unterwegs());
     // Back where it was, unless part of it was on no screen: then where it fits.

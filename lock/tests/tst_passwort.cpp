@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/testhilfe/aufzeichner.h"
 #include "lock/passwort.h"
 #include "lock/passwortdatei.h"
+#include "platform/testhilfe/aufzeichner.h"
 #include "platform/testhilfe/layoutpruefung.h"
 #include "platform/tests/fifowaechter.h"
 

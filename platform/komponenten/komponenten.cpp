@@ -359,7 +359,8 @@ QPixmap Bild(const QString &name, qreal pixelVerhaeltnis, qreal massstab)
     const qreal pixel = pixelVerhaeltnis * massstab;
     const int stufe = pixel <= 1.0 ? 1 : pixel <= 2.0 ? 2 : 4;
     const QSize ziel(std::max(1, qRound(eins.width() * pixel)), std::max(1, qRound(eins.height() * pixel)));
-    QPixmap bild = gespeichertesBild(name, stufe).scaled(ziel, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap bild =
+        gespeichertesBild(name, stufe).scaled(ziel, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     bild.setDevicePixelRatio(pixelVerhaeltnis);
     return bild;
 }

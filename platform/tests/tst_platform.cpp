@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/testhilfe/aufzeichner.h"
 #include "platform/klang.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
 #include "platform/pause.h"
 #include "platform/platform.h"
 #include "platform/signale.h"
+#include "platform/testhilfe/aufzeichner.h"
 #include "platform/testhilfe/modal.h"
 #include "platform/tests/fifowaechter.h"
 #include "platform/zahlen.h"
@@ -529,7 +529,8 @@ void TstPlatform::abgebrochenWirdNurWasNochKlingt_data()
     // The first sound's file: its header's byte rate and data length, or raw bytes.
     QTest::addColumn<QByteArray>("erster");
     QTest::addColumn<bool>("abgebrochen");
-    const auto wav = [](quint32 bytesProSekunde, quint32 datenBytes, const QByteArray &vorDaten = QByteArray()) {
+    const auto wav = [](quint32 bytesProSekunde, quint32 datenBytes,
+                        const QByteArray &vorDaten = QByteArray()) {
         QByteArray b("RIFF\0\0\0\0WAVE", 12);
         const auto u32 = [&b](quint32 w) {
             for (int i = 0; i < 4; ++i)
@@ -588,7 +589,8 @@ void TstPlatform::laufBeginnVerbindetMitDemServer()
     QCOMPARE(schreiber.aufrufe(1), QStringList{QStringLiteral("vorbereiten")});
     echteDienste().WachHalten(false);
     MessageBeep(0);
-    QCOMPARE(schreiber.aufrufe(3).mid(1), (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")}));
+    QCOMPARE(schreiber.aufrufe(3).mid(1),
+             (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")}));
 }
 
 void TstPlatform::boxUeberIhremFenster_data()
@@ -751,7 +753,8 @@ void TstPlatform::timerNeustartNurBeimEinschalten()
     const int vorher = timer.restzeit();
     QVERIFY2(vorher >= 0 && vorher <= 850, qPrintable(QString::number(vorher)));
     timer.setEnabled(true); // must not start the period again
-    QVERIFY2(timer.restzeit() <= vorher, qPrintable(QStringLiteral("%1 > %2").arg(timer.restzeit()).arg(vorher)));
+    QVERIFY2(timer.restzeit() <= vorher,
+             qPrintable(QStringLiteral("%1 > %2").arg(timer.restzeit()).arg(vorher)));
     timer.setEnabled(false);
     QVERIFY(!timer.isActive());
 }

@@ -254,17 +254,24 @@ void TstEinstellDatei::laden_data()
     QByteArray lang255 = fremd;
     lang255[14] = '\xFF';
 
-    QTest::newRow("no file") << "fehlt" << QByteArray() << standard << "" << "";
-    QTest::newRow("a directory of that name") << "ordner" << QByteArray() << standard << "" << "";
-    QTest::newRow("768 bytes") << "datei" << fremd << fremd << "" << "";
-    QTest::newRow("800 bytes: the tail is ignored") << "datei" << fremd + QByteArray(32, '\x77') << fremd << ""
-                                                   << "";
+    QTest::newRow("no file") << "fehlt" << QByteArray() << standard << ""
+                             << "";
+    QTest::newRow("a directory of that name") << "ordner" << QByteArray() << standard << ""
+                                              << "";
+    QTest::newRow("768 bytes") << "datei" << fremd << fremd << ""
+                               << "";
+    QTest::newRow("800 bytes: the tail is ignored")
+        << "datei" << fremd + QByteArray(32, '\x77') << fremd << ""
+        << "";
     QTest::newRow("10 bytes") << "datei" << fremd.left(10) << zehn << "" << platform::LeseFehlerText;
     QTest::newRow("empty file") << "datei" << QByteArray() << standard << "" << platform::LeseFehlerText;
-    QTest::newRow("length byte 255") << "datei" << lang255 << lang255 << "" << "";
+    QTest::newRow("length byte 255") << "datei" << lang255 << lang255 << ""
+                                     << "";
     QTest::newRow("locked by another program")
-        << "gesperrt" << fremd << standard << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!" << "";
-    QTest::newRow("a FIFO does not hang") << "fifo" << QByteArray() << standard << "" << platform::LeseFehlerText;
+        << "gesperrt" << fremd << standard << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"
+        << "";
+    QTest::newRow("a FIFO does not hang")
+        << "fifo" << QByteArray() << standard << "" << platform::LeseFehlerText;
     QTest::newRow("a symlink loop cannot be opened")
         << "schleife" << QByteArray() << standard << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"
         << "";
@@ -324,16 +331,21 @@ void TstEinstellDatei::speichern_data()
     const QByteArray fremd = fremdesBild();
     const QByteArray alt(800, '\x11');
 
-    QTest::newRow("new file: exactly 768 bytes") << "fehlt" << QByteArray() << fremd << "" << "";
-    QTest::newRow("longer file keeps its tail") << "datei" << alt << fremd + alt.mid(768) << "" << "";
-    QTest::newRow("short file is completed") << "datei" << QByteArray(10, '\x11') << fremd << "" << "";
+    QTest::newRow("new file: exactly 768 bytes") << "fehlt" << QByteArray() << fremd << ""
+                                                 << "";
+    QTest::newRow("longer file keeps its tail") << "datei" << alt << fremd + alt.mid(768) << ""
+                                                << "";
+    QTest::newRow("short file is completed") << "datei" << QByteArray(10, '\x11') << fremd << ""
+                                             << "";
     QTest::newRow("locked by another program")
-        << "gesperrt" << alt << alt << " Fehler beim Speichern von: \r<DATEI>" << "";
-    QTest::newRow("folder missing: cannot create")
-        << "kein-ordner" << QByteArray() << QByteArray("<missing>")
-        << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!" << "";
+        << "gesperrt" << alt << alt << " Fehler beim Speichern von: \r<DATEI>"
+        << "";
+    QTest::newRow("folder missing: cannot create") << "kein-ordner" << QByteArray() << QByteArray("<missing>")
+                                                   << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!"
+                                                   << "";
     QTest::newRow("a directory of that name") << "ordner" << QByteArray() << QByteArray("<missing>")
-                                              << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!" << "";
+                                              << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!"
+                                              << "";
     QTest::newRow("disk full") << "voll" << QByteArray() << QByteArray() << "" << platform::SchreibFehlerText;
     QTest::newRow("a dangling symlink is not replaced")
         << "verweis" << QByteArray() << QByteArray("<missing>")
@@ -591,11 +603,16 @@ void TstEinstellDatei::verweis_data()
     QTest::addColumn<QString>("verweisVon");
     QTest::addColumn<QString>("ordnerVon");
     QTest::addColumn<bool>("gefolgt");
-    QTest::newRow("my own link to my file") << "ich" << "ich" << true;
-    QTest::newRow("another user's link in my folder") << "fremd" << "ich" << false;
-    QTest::newRow("another user's link in a third one's folder") << "fremd" << "dritter" << false;
-    QTest::newRow("the folder owner's link") << "fremd" << "fremd" << true;
-    QTest::newRow("my link in another user's folder") << "ich" << "fremd" << true;
+    QTest::newRow("my own link to my file") << "ich"
+                                            << "ich" << true;
+    QTest::newRow("another user's link in my folder") << "fremd"
+                                                      << "ich" << false;
+    QTest::newRow("another user's link in a third one's folder") << "fremd"
+                                                                 << "dritter" << false;
+    QTest::newRow("the folder owner's link") << "fremd"
+                                             << "fremd" << true;
+    QTest::newRow("my link in another user's folder") << "ich"
+                                                      << "fremd" << true;
 }
 
 void TstEinstellDatei::verweis()
@@ -608,7 +625,9 @@ void TstEinstellDatei::verweis()
     QFETCH(QString, ordnerVon);
     QFETCH(bool, gefolgt);
     const auto uid = [](const QString &wer) {
-        return wer == QLatin1String("ich") ? ::geteuid() : wer == QLatin1String("fremd") ? kFremder : kFremder - 1;
+        return wer == QLatin1String("ich")     ? ::geteuid()
+               : wer == QLatin1String("fremd") ? kFremder
+                                               : kFremder - 1;
     };
 
     const QString ordner = m_ordner->filePath(QStringLiteral("geteilt"));
@@ -664,11 +683,14 @@ void TstEinstellDatei::nameVergeben_data()
     // once it was unlocked).
     QTest::addColumn<QString>("was");
     QTest::addColumn<QString>("box");
-    QTest::newRow("another copy was quicker: written in place") << "datei" << "";
+    QTest::newRow("another copy was quicker: written in place") << "datei"
+                                                                << "";
     QTest::newRow("a link to nowhere took it") << "nirgends"
                                                << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!";
-    QTest::newRow("another user's link took it") << "fremd" << " Fehler beim Speichern von: \r<DATEI>";
-    QTest::newRow("the temporary was taken away: written again") << "weg" << "";
+    QTest::newRow("another user's link took it") << "fremd"
+                                                 << " Fehler beim Speichern von: \r<DATEI>";
+    QTest::newRow("the temporary was taken away: written again") << "weg"
+                                                                 << "";
 }
 
 void TstEinstellDatei::nameVergeben()
@@ -749,11 +771,16 @@ void TstEinstellDatei::resteEntfernen_data()
     QTest::newRow("another user's file") << "fremd" << eigen << false << false;
     QTest::newRow("a directory") << "ordner" << eigen << false << false;
     QTest::newRow("a FIFO") << "fifo" << eigen << false << false;
-    QTest::newRow("five letters") << "datei" << ".Einstell.DAT-a1b2c" << false << false;
-    QTest::newRow("seven letters") << "datei" << ".Einstell.DAT-a1b2c3d" << false << false;
-    QTest::newRow("capitals") << "datei" << ".Einstell.DAT-A1B2C3" << false << false;
-    QTest::newRow("not hidden") << "datei" << "Einstell.DAT-a1b2c3" << false << false;
-    QTest::newRow("another file's") << "datei" << ".Einstell.DAX-a1b2c3" << false << false;
+    QTest::newRow("five letters") << "datei"
+                                  << ".Einstell.DAT-a1b2c" << false << false;
+    QTest::newRow("seven letters") << "datei"
+                                   << ".Einstell.DAT-a1b2c3d" << false << false;
+    QTest::newRow("capitals") << "datei"
+                              << ".Einstell.DAT-A1B2C3" << false << false;
+    QTest::newRow("not hidden") << "datei"
+                                << "Einstell.DAT-a1b2c3" << false << false;
+    QTest::newRow("another file's") << "datei"
+                                    << ".Einstell.DAX-a1b2c3" << false << false;
 }
 
 void TstEinstellDatei::resteEntfernen()
@@ -842,7 +869,8 @@ void TstEinstellDatei::ohneArbeitsordner()
     EinstellungenSpeichern();
     QVERIFY(QDir::setCurrent(vorher));
     QCOMPARE(aufzeichner.boxen.size(), 2);
-    QCOMPARE(aufzeichner.boxen[0].text, QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
+    QCOMPARE(aufzeichner.boxen[0].text,
+             QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
     QCOMPARE(aufzeichner.boxen[1].text, QStringLiteral(" Fehler beim Speichern von: \rEinstell.DAT"));
 }
 

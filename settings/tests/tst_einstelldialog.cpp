@@ -116,7 +116,8 @@ void TstEinstellDialog::anzeigeDerStandardwerte()
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     // The first showing gives the focus to "Beenden".
     QCOMPARE(QApplication::focusWidget(), m_form->BitBtn1);
-    const QString bild = QDir(QStringLiteral(STOPPFINK_TESTAUSGABE)).filePath(QStringLiteral("einstellungen.png"));
+    const QString bild =
+        QDir(QStringLiteral(STOPPFINK_TESTAUSGABE)).filePath(QStringLiteral("einstellungen.png"));
     QDir().mkpath(QFileInfo(bild).path());
     m_form->screen()->grabWindow(m_form->winId()).save(bild);
 }
@@ -177,10 +178,10 @@ void TstEinstellDialog::korrektur_data()
         << 1 << QStringList{"", "0", "10", "3", "", "0", "0", "0"} << Werte{10, 3, 1, 0} << true;
     QTest::newRow("minutes, 10:00 is allowed")
         << 1 << QStringList{"", "10", "0", "600", "", "0", "5", "5"} << Werte{600, 600, 5, 5} << false;
-    QTest::newRow("minutes, 1:75 is 135") << 1 << QStringList{"", "1", "75", "3", "", "1", "0", "3"}
-                                          << Werte{135, 3, 60, 3} << false;
-    QTest::newRow("minutes, 1:-30 is 30") << 1 << QStringList{"", "1", "-30", "3", "", "1", "0", "3"}
-                                           << Werte{30, 3, 60, 3} << false;
+    QTest::newRow("minutes, 1:75 is 135")
+        << 1 << QStringList{"", "1", "75", "3", "", "1", "0", "3"} << Werte{135, 3, 60, 3} << false;
+    QTest::newRow("minutes, 1:-30 is 30")
+        << 1 << QStringList{"", "1", "-30", "3", "", "1", "0", "3"} << Werte{30, 3, 60, 3} << false;
     QTest::newRow("minutes, 16-bit wrap: 1093:-15 is 29 s")
         << 1 << QStringList{"", "1093", "-15", "3", "", "1", "0", "3"} << Werte{29, 3, 60, 3} << false;
     QTest::newRow("minutes, 16-bit wrap: 1092:16 is 0, becomes 1")
@@ -189,8 +190,8 @@ void TstEinstellDialog::korrektur_data()
         << 1 << QStringList{"", "65536", "20", "3", "", "1", "0", "3"} << Werte{20, 3, 60, 3} << false;
     QTest::newRow("threshold above the duration")
         << 0 << QStringList{"30", "", "", "99", "60", "", "", "3"} << Werte{30, 30, 60, 3} << true;
-    QTest::newRow("threshold negative") << 0 << QStringList{"30", "", "", "-5", "60", "", "", "3"}
-                                        << Werte{30, 0, 60, 3} << true;
+    QTest::newRow("threshold negative")
+        << 0 << QStringList{"30", "", "", "-5", "60", "", "", "3"} << Werte{30, 0, 60, 3} << true;
     QTest::newRow("threshold 70000: low bits 4464, cut to the duration")
         << 0 << QStringList{"30", "", "", "70000", "60", "", "", "3"} << Werte{30, 30, 60, 3} << true;
     QTest::newRow("threshold $FFFFFFFF is negative")
@@ -238,15 +239,14 @@ void TstEinstellDialog::abgelehntesFeld_data()
     QTest::addColumn<QStringList>("felder");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("vorb"); // VorbSekunden afterwards: assigned before the bad field or not
-    QTest::newRow("trailing space, first field")
-        << 0 << QStringList{"10 ", "", "", "3", "60", "", "", "3"} << "'10 ' ist kein gültiger Integerwert." << 10;
+    QTest::newRow("trailing space, first field") << 0 << QStringList{"10 ", "", "", "3", "60", "", "", "3"}
+                                                 << "'10 ' ist kein gültiger Integerwert." << 10;
     QTest::newRow("empty work field")
         << 0 << QStringList{"25", "", "", "3", "", "", "", "3"} << "'' ist kein gültiger Integerwert." << 25;
-    QTest::newRow("letters in the threshold")
-        << 0 << QStringList{"25", "", "", "drei", "60", "", "", "3"} << "'drei' ist kein gültiger Integerwert."
-        << 25;
-    QTest::newRow("minutes checked before seconds")
-        << 1 << QStringList{"", "a", "b", "3", "", "1", "0", "3"} << "'a' ist kein gültiger Integerwert." << 10;
+    QTest::newRow("letters in the threshold") << 0 << QStringList{"25", "", "", "drei", "60", "", "", "3"}
+                                              << "'drei' ist kein gültiger Integerwert." << 25;
+    QTest::newRow("minutes checked before seconds") << 1 << QStringList{"", "a", "b", "3", "", "1", "0", "3"}
+                                                    << "'a' ist kein gültiger Integerwert." << 10;
     QTest::newRow("out of range") << 1 << QStringList{"", "1", "2147483648", "3", "", "1", "0", "3"}
                                   << "'2147483648' ist kein gültiger Integerwert." << 10;
 }
@@ -315,7 +315,8 @@ void TstEinstellDialog::speicherfehler_data()
     QTest::newRow("disk full: the dialog stays open")
         << "voll" << int(BoxArt::StandardFehler) << "Stream-Schreibfehler." << true;
     QTest::newRow("cannot be created: the dialog closes")
-        << "ordner" << int(BoxArt::Hinweis) << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!" << false;
+        << "ordner" << int(BoxArt::Hinweis) << "Fehler beim Erzeugen einer neuen Einstellungs-Datei!"
+        << false;
 }
 
 void TstEinstellDialog::speicherfehler()
