@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/start.h"
 
+#include "netz/ansicht.h"
 #include "settings/einstelldaten.h"
 
 Fenster::~Fenster()
@@ -44,4 +45,41 @@ std::unique_ptr<Fenster> Hochfahren()
         return nullptr;
     mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
     return fenster;
+}
+
+netz::Stand StandDesFensters(const TmainForm &fenster)
+{
+    netz::Stand stand;
+    stand.text = fenster.Edit1->text();
+    const QColor farbe = fenster.Edit1->palette().color(QPalette::Text);
+    stand.farbe = static_cast<platform::TColor>(farbe.red()) |
+                  static_cast<platform::TColor>(farbe.green()) << 8 |
+                  static_cast<platform::TColor>(farbe.blue()) << 16;
+    stand.lichter = {fenster.Shape1->BrushColor(), fenster.Shape2->BrushColor(),
+                     fenster.Shape3->BrushColor()};
+    stand.lauf = fenster.ImLauf();
+    switch (fenster.Phase()) {
+    case TmainForm::Laufphase::Vorbereitung:
+        stand.phase = netz::Phase::Vorbereitung;
+        break;
+    case TmainForm::Laufphase::Arbeit:
+        stand.phase = netz::Phase::Arbeit;
+        break;
+    case TmainForm::Laufphase::Halt:
+        stand.phase = netz::Phase::Halt;
+        break;
+    case TmainForm::Laufphase::Keine:
+        stand.phase = netz::Phase::Bereit;
+        break;
+    }
+    return stand;
+}
+
+void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
+{
+    ansicht.zeigen(StandDesFensters(fenster));
+    // Directly, on the window's thread, while the run holds it: the view's
+    // thread sends on its own.
+    QObject::connect(&fenster, &TmainForm::Gezeigt, &fenster,
+                     [&fenster, &ansicht] { ansicht.zeigen(StandDesFensters(fenster)); });
 }

@@ -40,3 +40,14 @@ struct Fenster
  * error box), so that the program ends without showing anything
  */
 std::unique_ptr<Fenster> Hochfahren();
+
+namespace netz {
+class NetzAnsicht;
+struct Stand;
+} // namespace netz
+
+/** What @p fenster shows now, as the network view passes it on. */
+netz::Stand StandDesFensters(const TmainForm &fenster);
+
+/** From now on, every change @p fenster shows goes to @p ansicht as well, at once. */
+void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);

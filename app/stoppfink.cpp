@@ -3,7 +3,9 @@
 // The entry: the application object, the windows in their start-up order, the
 // event loop until the main window closes.
 
+#include "app/aufruf.h"
 #include "app/start.h"
+#include "netz/ansicht.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
 #include "platform/signale.h"
@@ -13,6 +15,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <clocale>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -42,9 +45,20 @@ int main(int argc, char **argv)
     // parses numbers: set here first, before the thread, it does not change
     // under it.
     std::setlocale(LC_ALL, "");
+    if (const std::optional<int> ende = AuskunftGeben(argc, argv))
+        return *ende;
     std::thread schriftenLesen([] { FcInit(); });
     Anwendung anwendung(argc, argv);
     schriftenLesen.join();
+    // What is left once Qt took its own options (-platform, -display, …).
+    QString fehler;
+    const std::optional<Aufruf> aufruf = AufrufLesen(QCoreApplication::arguments(), &fehler);
+    if (!aufruf) {
+        std::fprintf(
+            stderr, "stoppfink: %s\nAufruf: stoppfink [--netz [ADRESSE:]PORT]; mehr unter stoppfink --help\n",
+            qUtf8Printable(fehler));
+        return 2;
+    }
     // A Wayland desktop finds the window's icon and name through its desktop file.
     QGuiApplication::setDesktopFileName(QStringLiteral(STOPPFINK_ID));
     anwendung.setStyle(QStringLiteral("Fusion"));
@@ -53,6 +67,23 @@ int main(int argc, char **argv)
     const std::unique_ptr<Fenster> fenster = Hochfahren();
     if (!fenster)
         return 0;
+    // Off unless asked for: then no socket and no thread of it exist.
+    std::unique_ptr<netz::NetzAnsicht> netzAnsicht;
+    if (aufruf->netz) {
+        netzAnsicht = std::make_unique<netz::NetzAnsicht>(*aufruf->netz);
+        if (netzAnsicht->starten(&fehler)) {
+            NetzAnsichtAnbinden(*mainForm, *netzAnsicht);
+            for (const QString &adresse : netzAnsicht->adressen())
+                std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
+            std::fflush(stdout);
+        } else {
+            netzAnsicht.reset();
+            // The clock itself works on without it.
+            platform::FehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
+                                               "Stoppfink läuft ohne sie weiter.")
+                                    .arg(fehler));
+        }
+    }
     mainForm->show();
     // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
     // program as logging off does, through the event loop: a save under way

@@ -404,8 +404,10 @@ void TmainForm::Timer1Timer()
 {
     Edit1->setText(QString());
     HaltAktiv = false;
+    m_phase = Laufphase::Keine;
     Edit2->setVisible(false);
     Timer1->setEnabled(false);
+    emit Gezeigt();
 }
 
 void TmainForm::BitBtn2Click()
@@ -471,15 +473,18 @@ void TmainForm::DisplayZeigen(const QString &text)
     }
     Edit1->zeigen(text);
     qCDebug(lcAnzeige).noquote() << "gezeigt" << text;
+    emit Gezeigt();
 }
 
 void TmainForm::LaufVorbereitung()
 {
     StartSperren();
+    m_phase = Laufphase::Vorbereitung;
     Shape2->setBrushColor(clYellow);
     Shape2->repaint();
     Shape1->setBrushColor(clGray);
     Shape1->repaint();
+    emit Gezeigt();
     m_displayFarbe = clYellow;
 
     const int signalAb = Einstellungen.VorbSignalAb;
@@ -498,10 +503,12 @@ void TmainForm::LaufVorbereitung()
 void TmainForm::LaufArbeit()
 {
     StartSperren();
+    m_phase = Laufphase::Arbeit;
     Shape3->setBrushColor(clGreen);
     Shape3->repaint();
     Shape2->setBrushColor(clGray);
     Shape2->repaint();
+    emit Gezeigt();
     m_displayFarbe = clGreen;
 
     const int signalAb = Einstellungen.ArbeitSignalAb;
@@ -514,6 +521,7 @@ void TmainForm::LaufArbeit()
         m_displayFarbe = clYellow;
         Shape2->setBrushColor(clYellow);
         Shape2->repaint();
+        emit Gezeigt();
     };
     for (int i = sekunden - 1; i >= 1; --i) {
         if (i <= signalAb)
@@ -528,6 +536,7 @@ void TmainForm::LaufArbeit()
         gelbAb();
     TonHalt();
     m_displayFarbe = clRed;
+    m_phase = Laufphase::Halt;
     DisplayZeigen(QStringLiteral("Halt"));
     Timer1->setEnabled(true);
     HaltAktiv = true;
@@ -540,6 +549,10 @@ void TmainForm::AmpelReset()
     Shape3->setBrushColor(clGray);
     BitBtn2->setEnabled(true);
     BitBtn2->setFocus();
+    // A run broken off ends here; "Halt" stays until the display is emptied.
+    if (m_phase != Laufphase::Halt)
+        m_phase = Laufphase::Keine;
+    emit Gezeigt();
 }
 
 void TmainForm::TonSekunde()

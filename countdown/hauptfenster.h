@@ -66,6 +66,20 @@ public:
     /** Whether the platform is ending the program, as at logout. */
     bool SitzungEndet() const { return m_sitzungEndet; }
 
+    /** Which countdown of a run is on; Halt from "Halt" until the display is emptied. */
+    enum class Laufphase { Keine, Vorbereitung, Arbeit, Halt };
+    Laufphase Phase() const { return m_phase; }
+    /** From Start until the lights are back to idle. */
+    bool ImLauf() const { return m_imLauf; }
+
+signals:
+    /**
+     * The display or a light changed on the screen: each count, "Los",
+     * "Halt", each light, the lights back to idle, the display emptied. Sent
+     * as soon as the change is painted, during a run too.
+     */
+    void Gezeigt();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -99,6 +113,7 @@ private:
 
     platform::TColor m_displayFarbe = platform::clBlue;
     bool m_imLauf = false;
+    Laufphase m_phase = Laufphase::Keine;
     Projektoransicht *m_projektor = nullptr;
     /** The screen whose changes re-place the window. */
     QPointer<QScreen> m_bildschirm;

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/aufruf.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const QCommandLineOption &netzOption()
+{
+    static const QCommandLineOption option(
+        QStringLiteral("netz"),
+        QStringLiteral(
+            "Zeigt die Uhr zusätzlich als Seite im Browser anderer Geräte im Netz: auf PORT an allen "
+            "Adressen dieses Rechners, mit ADRESSE nur an dieser (etwa 127.0.0.1:4711 oder "
+            "[::1]:4711). Port 0 wählt einen freien. Die Seite zeigt nur an, steuert nichts."),
+        QStringLiteral("[ADRESSE:]PORT"));
+    return option;
+}
+
+void einrichten(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Countdown-Uhr: Vorbereitung bis „Los“, Arbeit bis „Halt“, mit Ampel und Signaltönen."));
+    parser.addOption(netzOption());
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+} // namespace
+
+std::optional<int> AuskunftGeben(int argc, char **argv)
+{
+    bool auskunft = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        auskunft = auskunft || argument == "-h" || argument == "--help" || argument == "-?" ||
+                   argument == "--help-all" || argument == "-v" || argument == "--version";
+    }
+    if (!auskunft)
+        return std::nullopt;
+    // No display is needed to print the help: a program without windows answers.
+    QCoreApplication anwendung(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(STOPPFINK_VERSION));
+    QCommandLineParser parser;
+    einrichten(parser);
+    // Prints the help or the version and ends the program, or reports a wrong option.
+    parser.process(anwendung);
+    return 0;
+}
+
+std::optional<Aufruf> AufrufLesen(const QStringList &argumente, QString *fehler)
+{
+    QCommandLineParser parser;
+    einrichten(parser);
+    if (!parser.parse(argumente)) {
+        // Qt's own sentences are English; the usual two are said in German.
+        const QStringList unbekannt = parser.unknownOptionNames();
+        if (!unbekannt.isEmpty())
+            *fehler = QStringLiteral("Unbekannte Option „%1“.").arg(unbekannt.constFirst());
+        else if (parser.errorText().startsWith(QLatin1String("Missing value")))
+            *fehler = QStringLiteral("Nach --netz fehlt [ADRESSE:]PORT.");
+        else
+            *fehler = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *fehler =
+            QStringLiteral("Unerwartetes Argument „%1“.").arg(parser.positionalArguments().constFirst());
+        return std::nullopt;
+    }
+    Aufruf aufruf;
+    if (parser.isSet(netzOption())) {
+        const QStringList werte = parser.values(netzOption());
+        if (werte.size() > 1) {
+            *fehler = QStringLiteral("--netz ist nur einmal erlaubt.");
+            return std::nullopt;
+        }
+        aufruf.netz = netz::ortLesen(werte.constFirst(), fehler);
+        if (!aufruf.netz)
+            return std::nullopt;
+    }
+    return aufruf;
+}

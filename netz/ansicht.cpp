@@ -1,0 +1,445 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "netz/ansicht.h"
+
+#include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace netz {
+
+namespace {
+
+constexpr auto kSeite = "/";
+constexpr auto kZustand = "/zustand";
+constexpr auto kStrom = "/strom";
+
+/** A connection as both ends see it: what identifies a page's socket once the stream took it over. */
+using Gegenstelle = QPair<QString, quint16>;
+
+Gegenstelle gegenstelle(const QHostAddress &adresse, quint16 port)
+{
+    return {adresse.toString(), port};
+}
+
+/**
+ * Takes connections as they come and keeps their number and their time
+ * bounded: one beyond the limit is closed at once; one that has not sent a
+ * whole request within the time (a slow or silent client, a keep-alive left
+ * open) is closed, unless it became a page's stream meanwhile.
+ */
+class Annahme : public QTcpServer
+{
+public:
+    Annahme(const Grenzen &grenzen, QObject *eltern) : QTcpServer(eltern), m_grenzen(grenzen) {}
+
+    /** The stream took the connection of @p stelle over: it is timed by pings from now on. */
+    void uebernommen(const Gegenstelle &stelle)
+    {
+        if (QTimer *frist = m_fristen.take(stelle))
+            frist->stop();
+    }
+
+protected:
+    void incomingConnection(qintptr deskriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(deskriptor) || m_offen >= m_grenzen.verbindungen) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        ++m_offen;
+        // The HTTP parser reads what arrives as it arrives: at most this much
+        // waits in memory for it.
+        socket->setReadBufferSize(16 * 1024);
+        const Gegenstelle stelle = gegenstelle(socket->peerAddress(), socket->peerPort());
+        auto *frist = new QTimer(socket);
+        frist->setSingleShot(true);
+        frist->setInterval(m_grenzen.anfrageMs);
+        QPointer<QTcpSocket> verbindung(socket);
+        connect(frist, &QTimer::timeout, socket, [verbindung] {
+            if (verbindung)
+                verbindung->abort();
+        });
+        m_fristen.insert(stelle, frist);
+        connect(socket, &QObject::destroyed, this, [this, stelle, frist] {
+            --m_offen;
+            if (m_fristen.value(stelle) == frist)
+                m_fristen.remove(stelle);
+        });
+        frist->start();
+        addPendingConnection(socket);
+    }
+
+private:
+    Grenzen m_grenzen;
+    int m_offen = 0;
+    QHash<Gegenstelle, QTimer *> m_fristen;
+};
+
+QByteArray seite()
+{
+    // Built into the program: a request reads no file.
+    QFile datei(QStringLiteral(":/netz/ansicht.html"));
+    datei.open(QIODevice::ReadOnly);
+    return datei.readAll();
+}
+
+} // namespace
+
+/** Everything that lives on the view's thread. */
+class Dienst : public QAbstractHttpServer
+{
+public:
+    explicit Dienst(const Grenzen &grenzen) : m_grenzen(grenzen), m_seite(seite())
+    {
+        m_json = alsJson(m_stand, 0);
+        connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Dienst::neueSeiten);
+        m_puls.setInterval(m_grenzen.pulsMs);
+        connect(&m_puls, &QTimer::timeout, this, &Dienst::pulsen);
+    }
+
+    ~Dienst() override
+    {
+        // The pages see the program go away at once, and say so.
+        for (QWebSocket *seite : std::as_const(m_seiten))
+            seite->abort();
+    }
+
+    bool binden(const Ort &ort, QString *fehler, quint16 *port)
+    {
+        auto *annahme = new Annahme(m_grenzen, this);
+        // The queue of connections the kernel holds for us is bounded too.
+        annahme->setMaxPendingConnections(64);
+        if (!annahme->listen(ort.adresse, ort.port)) {
+            *fehler = bindeFehler(*annahme, ort);
+            delete annahme;
+            return false;
+        }
+        m_annahme = annahme;
+        bind(annahme);
+        *port = annahme->serverPort();
+        m_puls.start();
+        return true;
+    }
+
+    void zeigen(const Stand &stand)
+    {
+        if (stand == m_stand)
+            return;
+        m_stand = stand;
+        m_json = alsJson(m_stand, ++m_schritt);
+        senden();
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &anfrage, QTcpSocket *socket) override
+    {
+        if (anfrage.method() != QHttpServerRequest::Method::Get)
+            return false;
+        const QString pfad = anfrage.url().path();
+        // A request answered: the connection may carry the next one, within the time again.
+        if (QTimer *frist = socket->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            frist->start();
+        if (pfad == QLatin1String(kSeite)) {
+            antworten(anfrage, socket, m_seite, "text/html; charset=utf-8");
+            return true;
+        }
+        if (pfad == QLatin1String(kZustand)) {
+            antworten(anfrage, socket, m_json, "application/json");
+            return true;
+        }
+        return false;
+    }
+
+    void missingHandler(const QHttpServerRequest &anfrage, QTcpSocket *socket) override
+    {
+        auto antwort = makeResponder(anfrage, socket);
+        antwort.write(QByteArrayLiteral("Nicht gefunden\n"),
+                      {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
+                      QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    static void antworten(const QHttpServerRequest &anfrage, QTcpSocket *socket, const QByteArray &inhalt,
+                          const QByteArray &art)
+    {
+        auto antwort = makeResponder(anfrage, socket);
+        // The page may run its own script and talk to this program, nothing else.
+        antwort.write(inhalt, {{"Content-Type", art},
+                               {"Cache-Control", "no-store"},
+                               {"X-Content-Type-Options", "nosniff"},
+                               {"Content-Security-Policy", "default-src 'none'; script-src 'unsafe-inline'; "
+                                                           "style-src 'unsafe-inline'; connect-src 'self'; "
+                                                           "frame-ancestors 'none'"},
+                               {"Access-Control-Allow-Origin", "*"}});
+    }
+
+    static QString bindeFehler(const QTcpServer &annahme, const Ort &ort)
+    {
+        const QString wo = ort.adresse == QHostAddress(QHostAddress::Any)
+                               ? QStringLiteral("Port %1").arg(ort.port)
+                               : QStringLiteral("%1, Port %2").arg(ort.adresse.toString()).arg(ort.port);
+        switch (annahme.serverError()) {
+        case QAbstractSocket::AddressInUseError:
+            return QStringLiteral("%1 ist schon belegt.").arg(wo);
+        case QAbstractSocket::SocketAddressNotAvailableError:
+            return QStringLiteral("Die Adresse %1 gehört nicht zu diesem Rechner.")
+                .arg(ort.adresse.toString());
+        case QAbstractSocket::SocketAccessError:
+            return QStringLiteral("%1 darf dieses Programm nicht öffnen (Ports unter 1024 sind dem System "
+                                  "vorbehalten).")
+                .arg(wo);
+        default:
+            return QStringLiteral("%1 lässt sich nicht öffnen (%2).").arg(wo, annahme.errorString());
+        }
+    }
+
+    void neueSeiten()
+    {
+        while (hasPendingWebSocketConnections()) {
+            std::unique_ptr<QWebSocket> neu = nextPendingWebSocketConnection();
+            if (!neu)
+                continue;
+            QWebSocket *seite = neu.release();
+            seite->setParent(this);
+            if (m_annahme)
+                m_annahme->uebernommen(gegenstelle(seite->peerAddress(), seite->peerPort()));
+            connect(seite, &QWebSocket::disconnected, this, [this, seite] { entfernen(seite); });
+            if (seite->requestUrl().path() != QLatin1String(kStrom)) {
+                abweisen(seite, QWebSocketProtocol::CloseCodePolicyViolated,
+                         QStringLiteral("Unbekannter Pfad"));
+                continue;
+            }
+            if (m_seiten.size() >= m_grenzen.zuschauer) {
+                // The page tries again later by itself.
+                abweisen(seite, QWebSocketProtocol::CloseCode(1013), QStringLiteral("Zu viele Zuschauer"));
+                continue;
+            }
+            // The view only sends: a page has nothing to say, and one that talks is closed.
+            seite->setMaxAllowedIncomingFrameSize(1024);
+            seite->setMaxAllowedIncomingMessageSize(1024);
+            const auto redet = [this, seite] {
+                abweisen(seite, QWebSocketProtocol::CloseCodeDatatypeNotSupported,
+                         QStringLiteral("Die Ansicht nimmt nichts an"));
+            };
+            connect(seite, &QWebSocket::textMessageReceived, this, redet);
+            connect(seite, &QWebSocket::binaryMessageReceived, this, redet);
+            auto *still = new QElapsedTimer;
+            still->start();
+            m_stille.insert(seite, still);
+            connect(seite, &QWebSocket::pong, this, [this, seite] {
+                if (QElapsedTimer *uhr = m_stille.value(seite))
+                    uhr->restart();
+            });
+            m_seiten.append(seite);
+            // The current state at once: a page that comes back shows it without waiting for a step.
+            seite->sendTextMessage(QString::fromUtf8(m_json));
+        }
+    }
+
+    void abweisen(QWebSocket *seite, QWebSocketProtocol::CloseCode code, const QString &grund)
+    {
+        entfernen(seite);
+        seite->close(code, grund);
+        // A peer that does not answer the close is not waited for.
+        QTimer::singleShot(2000, seite, [seite] { seite->abort(); });
+    }
+
+    void entfernen(QWebSocket *seite)
+    {
+        if (m_seiten.removeOne(seite)) {
+            delete m_stille.take(seite);
+            seite->deleteLater();
+        } else if (seite->state() == QAbstractSocket::UnconnectedState) {
+            seite->deleteLater();
+        }
+    }
+
+    void senden()
+    {
+        const QString text = QString::fromUtf8(m_json);
+        const QList<QWebSocket *> seiten = m_seiten;
+        for (QWebSocket *seite : seiten) {
+            // A page that cannot keep up is dropped, not buffered for without end.
+            if (seite->bytesToWrite() > m_grenzen.rueckstau) {
+                entfernen(seite);
+                seite->abort();
+                continue;
+            }
+            seite->sendTextMessage(text);
+        }
+    }
+
+    void pulsen()
+    {
+        // A connection that no longer answers (a cable pulled, a phone asleep)
+        // is closed; the others hear from us, so a page sees when we are gone.
+        const QList<QWebSocket *> seiten = m_seiten;
+        for (QWebSocket *seite : seiten) {
+            QElapsedTimer *uhr = m_stille.value(seite);
+            if (uhr && uhr->elapsed() > m_grenzen.stilleMs) {
+                entfernen(seite);
+                seite->abort();
+            }
+        }
+        senden();
+        if (++m_pulse % std::max(1, 2000 / std::max(1, m_grenzen.pulsMs)) == 0)
+            for (QWebSocket *seite : std::as_const(m_seiten))
+                seite->ping();
+    }
+
+    Grenzen m_grenzen;
+    QByteArray m_seite;
+    Stand m_stand;
+    std::uint64_t m_schritt = 0;
+    QByteArray m_json;
+    QPointer<Annahme> m_annahme;
+    QList<QWebSocket *> m_seiten;
+    QHash<QWebSocket *, QElapsedTimer *> m_stille;
+    QTimer m_puls;
+    std::uint64_t m_pulse = 0;
+};
+
+std::optional<Ort> ortLesen(const QString &text, QString *fehler)
+{
+    QString adresse;
+    QString port = text;
+    if (text.startsWith(QLatin1Char('['))) {
+        const int ende = text.indexOf(QLatin1String("]:"));
+        if (ende < 0) {
+            *fehler = QStringLiteral("„%1“: nach einer IPv6-Adresse in [ ] fehlt „:PORT“.").arg(text);
+            return std::nullopt;
+        }
+        adresse = text.mid(1, ende - 1);
+        port = text.mid(ende + 2);
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        adresse = text.section(QLatin1Char(':'), 0, 0);
+        port = text.section(QLatin1Char(':'), 1);
+    } else if (text.contains(QLatin1Char(':'))) {
+        *fehler =
+            QStringLiteral("„%1“: eine IPv6-Adresse steht in eckigen Klammern, etwa [::1]:4711.").arg(text);
+        return std::nullopt;
+    }
+    Ort ort;
+    // Only the four-part form of IPv4: "1.2.3" would be read as 1.2.0.3.
+    static const QRegularExpression vierTeile(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
+    if (!adresse.isNull() && ((!adresse.contains(QLatin1Char(':')) && !vierTeile.match(adresse).hasMatch()) ||
+                              !ort.adresse.setAddress(adresse))) {
+        *fehler = QStringLiteral("„%1“ ist keine IP-Adresse.").arg(adresse);
+        return std::nullopt;
+    }
+    bool zahl = false;
+    const uint wert = port.toUInt(&zahl, 10);
+    if (!zahl || wert > 65535 || port.startsWith(QLatin1Char('+'))) {
+        *fehler = QStringLiteral("„%1“ ist kein Port (eine Zahl von 0 bis 65535).").arg(port);
+        return std::nullopt;
+    }
+    ort.port = static_cast<quint16>(wert);
+    return ort;
+}
+
+NetzAnsicht::NetzAnsicht(const Ort &ort, const Grenzen &grenzen) : m_ort(ort), m_grenzen(grenzen) {}
+
+NetzAnsicht::~NetzAnsicht()
+{
+    if (!m_faden)
+        return;
+    // Deleted on its own thread as the thread ends.
+    if (m_dienst)
+        m_dienst->deleteLater();
+    m_faden->quit();
+    m_faden->wait();
+}
+
+bool NetzAnsicht::starten(QString *fehler)
+{
+    m_faden = std::make_unique<QThread>();
+    m_faden->setObjectName(QStringLiteral("Netzansicht"));
+    m_faden->start();
+    bool gebunden = false;
+    // Built on its thread, so that its sockets and timers belong there.
+    auto *helfer = new QObject;
+    helfer->moveToThread(m_faden.get());
+    QMetaObject::invokeMethod(
+        helfer,
+        [&] {
+            auto dienst = std::make_unique<Dienst>(m_grenzen);
+            gebunden = dienst->binden(m_ort, fehler, &m_port);
+            if (gebunden)
+                m_dienst = dienst.release();
+            delete helfer;
+        },
+        Qt::BlockingQueuedConnection);
+    if (!gebunden) {
+        m_faden->quit();
+        m_faden->wait();
+        m_faden.reset();
+    }
+    return gebunden;
+}
+
+QStringList NetzAnsicht::adressen() const
+{
+    const auto adresseText = [this](const QHostAddress &adresse) {
+        const QString host = adresse.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(adresse.toString())
+                                 : adresse.toString();
+        return QStringLiteral("http://%1:%2/").arg(host).arg(m_port);
+    };
+    const QHostAddress &ort = m_ort.adresse;
+    if (ort != QHostAddress(QHostAddress::Any) && ort != QHostAddress(QHostAddress::AnyIPv4) &&
+        ort != QHostAddress(QHostAddress::AnyIPv6))
+        return {adresseText(ort)};
+    // IPv4 first (easiest to type), then IPv6 with a global scope; the loopback last.
+    QList<QHostAddress> v4, v6;
+    for (const QNetworkInterface &schnittstelle : QNetworkInterface::allInterfaces()) {
+        const auto merkmale = schnittstelle.flags();
+        if (!(merkmale & QNetworkInterface::IsUp) || !(merkmale & QNetworkInterface::IsRunning) ||
+            (merkmale & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &eintrag : schnittstelle.addressEntries()) {
+            const QHostAddress adresse = eintrag.ip();
+            if (adresse.protocol() == QAbstractSocket::IPv4Protocol &&
+                ort != QHostAddress(QHostAddress::AnyIPv6))
+                v4 << adresse;
+            else if (adresse.protocol() == QAbstractSocket::IPv6Protocol &&
+                     ort != QHostAddress(QHostAddress::AnyIPv4) && !adresse.isLinkLocal())
+                v6 << adresse;
+        }
+    }
+    QStringList liste;
+    for (const QHostAddress &adresse : std::as_const(v4))
+        liste << adresseText(adresse);
+    for (const QHostAddress &adresse : std::as_const(v6))
+        liste << adresseText(adresse);
+    liste << adresseText(ort == QHostAddress(QHostAddress::AnyIPv6)
+                             ? QHostAddress(QHostAddress::LocalHostIPv6)
+                             : QHostAddress(QHostAddress::LocalHost));
+    return liste;
+}
+
+void NetzAnsicht::zeigen(const Stand &stand)
+{
+    if (!m_dienst)
+        return;
+    Dienst *dienst = m_dienst;
+    QMetaObject::invokeMethod(
+        dienst, [dienst, stand] { dienst->zeigen(stand); }, Qt::QueuedConnection);
+}
+
+} // namespace netz
