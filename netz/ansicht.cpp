@@ -163,6 +163,10 @@ protected:
             antworten(anfrage, socket, m_json, "application/json");
             return true;
         }
+        // Qt 6.4 hands an upgrade to its WebSocket server only when the
+        // request counts as handled; the handshake is answered there.
+        if (pfad == QLatin1String(kStrom) && webSocketAnfrage(anfrage))
+            return true;
         return false;
     }
 
@@ -187,6 +191,15 @@ private:
                                                            "style-src 'unsafe-inline'; connect-src 'self'; "
                                                            "frame-ancestors 'none'"},
                                {"Access-Control-Allow-Origin", "*"}});
+    }
+
+    /** What the HTTP parser takes for an upgrade to a WebSocket: answered here, it would go unanswered. */
+    static bool webSocketAnfrage(const QHttpServerRequest &anfrage)
+    {
+        const QList<QByteArray> verbindung = anfrage.value("connection").toLower().split(',');
+        return anfrage.value("upgrade").trimmed().compare("websocket", Qt::CaseInsensitive) == 0 &&
+               std::any_of(verbindung.cbegin(), verbindung.cend(),
+                           [](const QByteArray &wert) { return wert.trimmed() == "upgrade"; });
     }
 
     static QString bindeFehler(const QTcpServer &annahme, const Ort &ort)
