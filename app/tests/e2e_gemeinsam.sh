@@ -336,3 +336,46 @@ einstellungen_bestaetigen() {
     sleep 0.3
     xdotool key Return
 }
+
+# Prints the first address of the network view that the program $1 wrote into
+# its output file $2 ("Netzansicht: http://…/"), waiting up to $3 seconds;
+# fails (returns 1) when none comes or the program ends.
+netz_adresse_warten() {
+    local ende=$((SECONDS + $3)) zeile
+    while :; do
+        if zeile=$(grep -m 1 '^Netzansicht: http://' "$2" 2> /dev/null); then
+            echo "${zeile#Netzansicht: }"
+            return 0
+        fi
+        kill -0 "$1" 2> /dev/null || return 1
+        [ $SECONDS -ge $ende ] && return 1
+        sleep 0.1
+    done
+}
+
+# Prints the TCP sockets the process $1 listens on, a line each: "tcp" or
+# "tcp6", the local address as the kernel writes it (hex) and the port. Its
+# sockets are the inodes its descriptors point at; the kernel's tables tell
+# which of them listen (state 0A).
+lauschende_sockets() {
+    local fd ziel inodes=" " art lokal zustand inode
+    for fd in /proc/"$1"/fd/*; do
+        ziel=$(readlink "$fd" 2> /dev/null) || continue
+        case "$ziel" in
+        socket:\[*\]) inodes+="${ziel//[^0-9]/} " ;;
+        esac
+    done
+    for art in tcp tcp6; do
+        # sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+        while read -r _ lokal _ zustand _ _ _ _ _ inode _; do
+            if [ "$zustand" = 0A ] && [[ "$inodes" == *" $inode "* ]]; then
+                echo "$art ${lokal%:*} $((16#${lokal#*:}))"
+            fi
+        done < <(tail -n +2 "/proc/net/$art")
+    done
+}
+
+# Prints the names of the threads of the process $1, a line each.
+faeden() {
+    cat /proc/"$1"/task/*/comm 2> /dev/null
+}

@@ -1,0 +1,191 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# The network view of the real program under Xvfb, on a free port of the
+# loopback: the page, the state as JSON and a 404 for everything else; then a
+# headless Chromium opens the page and a recorder left in it writes down every
+# change it shows, while a watcher does the same for the window. Judged
+# afterwards: through a run the page showed the window's colours, lights and
+# texts in the same order. The program is ended while "Halt" stands: the page
+# says so within 2 s and hides the clock; started again on the same port, the
+# program gets the page back by itself, showing its state at once, and the
+# page follows a whole second run to the emptied display.
+#
+# usage: e2e_netz.sh PROGRAM OUTPUT-FOLDER WATCHER PAGE-DRIVER
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+ausgabe=$2
+beobachter=$(readlink -f "$3")
+lenker=$(readlink -f "$4")
+hier=$(dirname "$(readlink -f "$0")")
+quelle="$hier/../../netz/seite/ansicht.html"
+rm -rf "$ausgabe"
+mkdir -p "$ausgabe"
+ausgabe=$(readlink -f "$ausgabe")
+app_pid=
+
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
+beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+
+brauche xdotool curl python3 chromium
+xvfb_starten "$ausgabe/xvfb.log"
+
+cd "$arbeit"
+# Preparation 3 s, work 8 s with its signal from 3, the display emptied 6 s
+# after "Halt" (time enough to end the program while it stands), minutes and
+# seconds, silent.
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal=3 faktor=3 anzeige=1 ton=0
+
+# Starts the program with the arguments after $1, which names its output
+# (NAME.out) and its log of the texts shown (NAME.log).
+starten() {
+    local name=$1
+    shift
+    QT_LOGGING_RULES="stoppfink.anzeige.debug=true" QT_MESSAGE_PATTERN='%{category} %{message}' \
+        "$programm" "$@" > "$ausgabe/$name.out" 2> "$ausgabe/$name.log" &
+    app_pid=$!
+}
+
+# Ends the program with SIGTERM, as a shutdown does: it must end with status 0.
+beenden() {
+    kill -TERM "$app_pid"
+    for _ in $(seq 300); do
+        kill -0 "$app_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2> /dev/null && fehler "the program did not end on SIGTERM"
+    wait "$app_pid" || fehler "the program ended on SIGTERM with status $?"
+    app_pid=
+}
+
+starten erst --netz 127.0.0.1:0
+url=$(netz_adresse_warten "$app_pid" "$ausgabe/erst.out" 60) ||
+    fehler "the program printed no address: $(cat "$ausgabe/erst.out" "$ausgabe/erst.log")"
+[[ "$url" =~ ^http://127\.0\.0\.1:([0-9]+)/$ ]] || fehler "the address $url is not the one asked for"
+port=${BASH_REMATCH[1]}
+[ "$port" != 0 ] || fehler "the program printed port 0"
+echo "ok   the program prints its address $url"
+hauptfenster_finden "$beobachter"
+
+# Prints "STATUS CONTENT-TYPE" of a request; the body goes to http-$1.txt.
+abrufen() {
+    local name=$1
+    shift
+    curl -sS --max-time 10 -o "$ausgabe/http-$name.txt" -w '%{http_code} %{content_type}' "$@"
+}
+
+antwort=$(abrufen seite "$url") || fehler "GET / failed"
+[ "$antwort" = "200 text/html; charset=utf-8" ] || fehler "GET / answered $antwort"
+cmp -s "$ausgabe/http-seite.txt" "$quelle" || fehler "GET / is not the page"
+antwort=$(abrufen zustand "${url}zustand") || fehler "GET /zustand failed"
+[ "$antwort" = "200 application/json" ] || fehler "GET /zustand answered $antwort"
+python3 - "$ausgabe/http-zustand.txt" << 'EOF' || fehler "GET /zustand: $(cat "$ausgabe/http-zustand.txt")"
+import json, re, sys
+zustand = json.load(open(sys.argv[1], encoding="utf-8"))
+farbe = re.compile("^#[0-9a-f]{6}$")
+assert set(zustand) == {"text", "farbe", "lichter", "phase", "lauf", "schritt"}, zustand
+assert isinstance(zustand["text"], str) and farbe.match(zustand["farbe"])
+assert isinstance(zustand["schritt"], int) and isinstance(zustand["lauf"], bool)
+# At rest, before any run: an empty display, the top light red, no run.
+assert zustand["text"] == "" and zustand["lichter"] == ["#ff0000", "#808080", "#808080"], zustand
+assert zustand["phase"] == "bereit" and zustand["lauf"] is False, zustand
+EOF
+echo "ok   GET / is the page, GET /zustand the state at rest as JSON"
+
+# Fixed routes only: no other path, no way out of them, no other method.
+n=0
+for pfad in /nichtda /index.html /../etc/passwd /%2e%2e/ /%2e%2e/etc/passwd /%2E%2E%2Fetc%2Fpasswd //etc/passwd \
+    /zustand/ /zustand/../../etc/passwd; do
+    n=$((n + 1))
+    antwort=$(abrufen "pfad$n" --path-as-is "http://127.0.0.1:$port$pfad") || fehler "GET $pfad failed"
+    [ "${antwort%% *}" = 404 ] || fehler "GET $pfad answered $antwort"
+    grep -q 'root:' "$ausgabe/http-pfad$n.txt" && fehler "GET $pfad sent a system file"
+done
+for pfad in / /zustand; do
+    n=$((n + 1))
+    antwort=$(abrufen "pfad$n" -X POST --data x "http://127.0.0.1:$port$pfad") || fehler "POST $pfad failed"
+    [ "${antwort%% *}" = 404 ] || fehler "POST $pfad answered $antwort"
+done
+antwort=$(abrufen zustand2 "${url}zustand") || fehler "GET /zustand failed after the unknown paths"
+[ "${antwort%% *}" = 200 ] || fehler "GET /zustand answered $antwort after the unknown paths"
+echo "ok   unknown paths, traversal in plain and encoded forms and POST: 404"
+
+# A browser of the test's own, with its own profile; the DevTools port it chose
+# is written into the profile.
+profil="$arbeit/chromium"
+mkdir "$profil"
+chromium --headless --no-sandbox --disable-gpu --disable-background-networking --no-first-run --disable-extensions \
+    --user-data-dir="$profil" --remote-debugging-port=0 "$url" > "$ausgabe/chromium.log" 2>&1 &
+chromium_pid=$!
+beim_ende "kill $chromium_pid 2>/dev/null; wait $chromium_pid 2>/dev/null"
+for _ in $(seq 600); do
+    # The port on the first line, the browser's path on the second, written last.
+    grep -q '^/devtools/' "$profil/DevToolsActivePort" 2> /dev/null && break
+    kill -0 "$chromium_pid" 2> /dev/null || fehler "chromium ended: $(tail -n 5 "$ausgabe/chromium.log")"
+    sleep 0.1
+done
+grep -q '^/devtools/' "$profil/DevToolsActivePort" 2> /dev/null || fehler "chromium opened no DevTools port"
+
+# Evaluates $1 in the page, allowing it ${2:-30} seconds.
+seite() {
+    "$lenker" "$profil" "${2:-30}" "$1"
+}
+for _ in $(seq 100); do
+    zustand=$(seite 'document.readyState + " " + !!document.getElementById("uhr")' 10 2> /dev/null) || zustand=
+    [ "$zustand" = "complete true" ] && break
+    sleep 0.2
+done
+[ "$zustand" = "complete true" ] || fehler "chromium never loaded the page"
+[ "$(seite "$(cat "$hier/netz_aufnahme.js")")" = bereit ] || fehler "the recorder could not be left in the page"
+seite 'aufnahme.warten(z => z.uhr && !z.verloren, 20000)' > /dev/null || fehler "the page never showed the clock"
+echo "ok   chromium shows the page, connected"
+
+# Saves the page's record so far for the judgement (and a person).
+aufnahme_sichern() {
+    seite 'aufnahme.zeilen()' > "$ausgabe/seite.txt" || fehler "the page's record could not be fetched"
+}
+
+# Run A, ended by the program's end while "Halt" stands.
+seite 'aufnahme.marke("A")' > /dev/null
+lauf_beginnen A "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--"
+lauf_abwarten A
+seite 'aufnahme.warten(z => z.text === "Halt" && z.zustand === "r r--", 10000)' > /dev/null ||
+    { aufnahme_sichern; fehler "the page never showed \"Halt\" with the lights back at red"; }
+seite 'aufnahme.marke("ende")' > /dev/null
+beenden
+seite 'aufnahme.warten(z => z.verloren, 10000)' > /dev/null ||
+    { aufnahme_sichern; fehler "the page never said it lost the connection"; }
+
+# The program again, on the same port: the page comes back by itself.
+starten zweit --netz "127.0.0.1:$port"
+url2=$(netz_adresse_warten "$app_pid" "$ausgabe/zweit.out" 60) ||
+    fehler "started again, the program printed no address: $(cat "$ausgabe/zweit.out" "$ausgabe/zweit.log")"
+[ "$url2" = "$url" ] || fehler "started again on port $port, the program listens at $url2"
+hauptfenster_finden "$beobachter"
+seite 'aufnahme.warten(z => z.uhr && !z.verloren, 20000)' > /dev/null ||
+    { aufnahme_sichern; fehler "the page never came back"; }
+abrufen zustand3 "${url}zustand" > /dev/null || fehler "GET /zustand failed after the start again"
+
+# Run B, to the display emptied by the reset timer.
+seite 'aufnahme.marke("B")' > /dev/null
+lauf_beginnen B "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--" "_ r--"
+lauf_abwarten B
+seite 'aufnahme.warten((z, alle) => z.text === "" && z.zustand === "_ r--" &&
+    alle.slice(alle.findIndex(e => e.marke === "B")).some(e => e.text === "Halt"), 10000)' > /dev/null ||
+    { aufnahme_sichern; fehler "the page never showed the emptied display after \"Halt\""; }
+seite 'aufnahme.marke("B-ende")' > /dev/null
+aufnahme_sichern
+beenden
+echo "ok   both runs watched; judging"
+
+python3 "$hier/netz_urteil.py" lauf "$ausgabe/seite.txt" A ende "$ausgabe/A.txt" "$ausgabe/erst.log" 0
+IFS=$'\t' read -r zustand_jetzt text_jetzt < <(python3 -c '
+import json, sys
+z = json.load(open(sys.argv[1], encoding="utf-8"))
+farbe = {"#ff0000": "r", "#ffff00": "y", "#008000": "g", "#808080": "-"}
+anzeige = "_" if not z["text"] else {"#ff0000": "r", "#ffff00": "y", "#008000": "g", "#0000ff": "b"}.get(z["farbe"], "?")
+print(anzeige + " " + "".join(farbe.get(l, "?") for l in z["lichter"]) + "\t" + z["text"])' "$ausgabe/http-zustand3.txt")
+python3 "$hier/netz_urteil.py" verlust "$ausgabe/seite.txt" ende 2000 "$zustand_jetzt" "${text_jetzt:-}"
+python3 "$hier/netz_urteil.py" lauf "$ausgabe/seite.txt" B B-ende "$ausgabe/B.txt" "$ausgabe/zweit.log" 1

@@ -1,0 +1,161 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Judges afterwards what e2e_netz.sh captured: the page's record (written by
+# netz_aufnahme.js), the window watcher's record and the program's log of the
+# texts it showed.
+#
+# usage: netz_urteil.py lauf PAGE-RECORD FROM-MARK TO-MARK WATCHER-RECORD PROGRAM-LOG EMPTIED
+#   Between the two marks the page showed the same sequence of display colours
+#   and lights as the window (from the watcher) and the same sequence of texts
+#   (from the log; EMPTIED 1: the run ends with the reset timer's empty display,
+#   which the program does not log). The clock was visible throughout.
+# usage: netz_urteil.py verlust PAGE-RECORD MARK MILLISECONDS STATE TEXT
+#   After MARK (just before the program was ended) the page says it lost the
+#   connection within MILLISECONDS, with the clock hidden, and keeps it hidden
+#   until it is back; back, its first view is STATE with TEXT (the program's
+#   state now) and differs from the one shown before the loss.
+
+import sys
+
+# A state that lasts less than this between two others is one of the steps
+# the window makes one after the other without a pause (the lights before the
+# first count, "Halt" before the lights go back to red); the window's watcher
+# may or may not catch it between two looks, and the page shows it only until
+# the next message. Every state of a run the room is meant to see lasts 800 ms
+# at least.
+KURZ_MS = 250
+MELDUNG = "Keine Verbindung zu Stoppfink"
+
+
+def lesen(pfad):
+    eintraege = []
+    with open(pfad, encoding="utf-8") as datei:
+        for zeile in datei.read().split("\n"):
+            if not zeile:
+                continue
+            felder = zeile.split("\t")
+            if felder[1] == "MARKE":
+                eintraege.append({"t": float(felder[0]), "marke": felder[2]})
+            else:
+                eintraege.append({"t": float(felder[0]), "zustand": felder[1], "uhr": felder[2][0] == "1",
+                                  "verloren": felder[2][1] == "1", "text": felder[3], "meldung": felder[4]})
+    return eintraege
+
+
+def markenstelle(eintraege, name):
+    for i, eintrag in enumerate(eintraege):
+        if eintrag.get("marke") == name:
+            return i
+    sys.exit("FAIL: the page's record has no mark %s" % name)
+
+
+def abschnitt(eintraege, von, bis):
+    """The entries between the marks, beginning with what the page showed at the first."""
+    a, b = markenstelle(eintraege, von), markenstelle(eintraege, bis)
+    vorher = [e for e in eintraege[:a] if "marke" not in e]
+    if not vorher:
+        sys.exit("FAIL: the page showed nothing before the mark %s" % von)
+    erster = dict(vorher[-1], t=eintraege[a]["t"])
+    return [erster] + [e for e in eintraege[a + 1:b] if "marke" not in e], eintraege[b]["t"]
+
+
+def zusammenfassen(folge):
+    """(time, value) in order: each value with how long it stood, repeats merged."""
+    ergebnis = []
+    for t, wert in folge:
+        if not ergebnis or ergebnis[-1][1] != wert:
+            ergebnis.append((t, wert))
+    return [(wert, (ergebnis[i + 1][0] if i + 1 < len(ergebnis) else float("inf")) - t)
+            for i, (t, wert) in enumerate(ergebnis)]
+
+
+def ohne_kurze(folge):
+    """The states that stood: the first, the last, and those between lasting KURZ_MS or more."""
+    behalten, weg = [], []
+    for i, (wert, dauer) in enumerate(folge):
+        if 0 < i < len(folge) - 1 and dauer < KURZ_MS:
+            weg.append(wert)
+        elif not behalten or behalten[-1] != wert:
+            behalten.append(wert)
+    return behalten, weg
+
+
+def lauf(seite, von, bis, beobachter, protokoll, geleert):
+    eintraege, ende = abschnitt(lesen(seite), von, bis)
+    unsichtbar = [e for e in eintraege if not e["uhr"] or e["verloren"]]
+    if unsichtbar:
+        sys.exit("FAIL: %s: the page lost its clock during the run: %s" % (von, unsichtbar[0]))
+
+    fenster = []
+    with open(beobachter, encoding="utf-8") as datei:
+        for zeile in datei:
+            teile = zeile.split()
+            if len(teile) >= 3:
+                fenster.append((int(teile[0]), teile[1] + " " + teile[2]))
+    fenster_zustaende, fenster_kurz = ohne_kurze(zusammenfassen(fenster))
+    seiten_zustaende, seiten_kurz = ohne_kurze(zusammenfassen([(e["t"], e["zustand"]) for e in eintraege]))
+
+    fenster_texte = [""]
+    with open(protokoll, encoding="utf-8", errors="replace") as datei:
+        for zeile in datei:
+            if zeile.startswith("stoppfink.anzeige gezeigt "):
+                fenster_texte.append(zeile[len("stoppfink.anzeige gezeigt "):].rstrip("\n").strip())
+    if geleert:
+        fenster_texte.append("")
+    seiten_texte = [text for text, _ in zusammenfassen([(e["t"], e["text"]) for e in eintraege])]
+    if len(fenster_texte) < 12:
+        sys.exit("FAIL: %s: the program logged too few steps: %s" % (von, fenster_texte))
+
+    print("window states: %s (left aside: %s)" % (" | ".join(fenster_zustaende), " | ".join(fenster_kurz) or "-"))
+    print("page states:   %s (left aside: %s)" % (" | ".join(seiten_zustaende), " | ".join(seiten_kurz) or "-"))
+    print("window texts:  %s" % " | ".join(fenster_texte))
+    print("page texts:    %s" % " | ".join(seiten_texte))
+    if fenster_zustaende != seiten_zustaende:
+        sys.exit("FAIL: %s: the page showed other colours or lights than the window" % von)
+    if fenster_texte != seiten_texte:
+        sys.exit("FAIL: %s: the page showed other texts than the window" % von)
+    print("ok   %s: the page showed the window's %d states and %d texts in the same order" %
+          (von, len(fenster_zustaende), len(fenster_texte)))
+
+
+def verlust(seite, marke, ms, zustand, text):
+    eintraege = lesen(seite)
+    i = markenstelle(eintraege, marke)
+    t0 = eintraege[i]["t"]
+    davor = [e for e in eintraege[:i] if "marke" not in e][-1]
+    danach = [e for e in eintraege[i + 1:] if "marke" not in e]
+    weg = next((k for k, e in enumerate(danach) if e["verloren"]), None)
+    if weg is None:
+        sys.exit("FAIL: the page never said it lost the connection")
+    verzug = danach[weg]["t"] - t0
+    if danach[weg]["uhr"]:
+        sys.exit("FAIL: the page shows the clock beside its notice: %s" % danach[weg])
+    if danach[weg]["meldung"] != MELDUNG:
+        sys.exit("FAIL: the page's notice is \"%s\"" % danach[weg]["meldung"])
+    if verzug > float(ms):
+        sys.exit("FAIL: the page said it lost the connection only %.0f ms after the program was ended" % verzug)
+    print("ok   the page said \"%s\" %.0f ms after the program was ended, the clock hidden" % (MELDUNG, verzug))
+    zurueck = next((k for k in range(weg, len(danach)) if danach[k]["uhr"]), None)
+    if zurueck is None:
+        sys.exit("FAIL: the page never came back")
+    offen = [e for e in danach[weg:zurueck] if not e["verloren"]]
+    if offen:
+        sys.exit("FAIL: the page took the notice away before it was back: %s" % offen[0])
+    wieder = danach[zurueck]
+    if wieder["verloren"] or wieder["zustand"] != zustand or wieder["text"] != text:
+        sys.exit("FAIL: back, the page showed %s \"%s\" first; the program shows %s \"%s\"" %
+                 (wieder["zustand"], wieder["text"], zustand, text))
+    if (davor["zustand"], davor["text"]) == (wieder["zustand"], wieder["text"]):
+        sys.exit("FAIL: the test ended the program in the state it starts in: nothing tells a stale page")
+    print("ok   back %.0f ms after the loss, at once with the program's state %s \"%s\" (before: %s \"%s\")" %
+          (wieder["t"] - danach[weg]["t"], zustand, text, davor["zustand"], davor["text"]))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 8 and sys.argv[1] == "lauf":
+        lauf(*sys.argv[2:7], sys.argv[7] == "1")
+    elif len(sys.argv) == 7 and sys.argv[1] == "verlust":
+        verlust(*sys.argv[2:])
+    else:
+        sys.exit(__doc__ if __doc__ else "usage: see the head of netz_urteil.py")
