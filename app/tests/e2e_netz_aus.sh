@@ -66,7 +66,9 @@ pruefen() {
     lauschend=$(lauschende_sockets "$app_pid")
     [[ "$lauschend" =~ ^(${2//PORT/$port})$ ]] ||
         fehler "--netz $1: listening on \"$lauschend\", not just \"${2//PORT/$port}\""
-    faeden "$app_pid" | grep -qx Netzansicht || fehler "--netz $1: the program has no thread of the view"
+    # Read whole before grep looks: grep -q stops reading at its match.
+    faeden "$app_pid" > "$ausgabe/mit-faeden.txt"
+    grep -qx Netzansicht "$ausgabe/mit-faeden.txt" || fehler "--netz $1: the program has no thread of the view"
     echo "ok   --netz $1: the look finds the one socket, $lauschend, and the view's thread"
     beenden
 }

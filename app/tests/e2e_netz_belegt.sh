@@ -57,7 +57,8 @@ xdotool key Return
 hauptfenster_finden "$beobachter"
 lauschend=$(lauschende_sockets "$app_pid")
 [ -z "$lauschend" ] || fehler "without its view the program listens: $lauschend"
-faeden "$app_pid" | grep -qx Netzansicht && fehler "without its view the program has the view's thread"
+faeden "$app_pid" > "$ausgabe/faeden.txt"
+grep -qx Netzansicht "$ausgabe/faeden.txt" && fehler "without its view the program has the view's thread"
 [ -s "$ausgabe/stoppfink.out" ] && fehler "without its view the program printed: $(cat "$ausgabe/stoppfink.out")"
 echo "ok   the main window comes up, without a socket or thread of the view"
 lauf_beginnen lauf "${lauf_bis_halt[@]}"
