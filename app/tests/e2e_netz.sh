@@ -147,6 +147,10 @@ aufnahme_sichern() {
     seite 'aufnahme.zeilen()' > "$ausgabe/seite.txt" || fehler "the page's record could not be fetched"
 }
 
+# The watcher writes down each change of the display's pixels as well: a line
+# for each text the window showed, with its colour.
+beobachter_optionen=(--anzeige)
+
 # Run A, ended by the program's end while "Halt" stands.
 seite 'aufnahme.marke("A")' > /dev/null
 lauf_beginnen A "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--"

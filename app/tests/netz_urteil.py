@@ -7,7 +7,8 @@
 #
 # usage: netz_urteil.py lauf PAGE-RECORD FROM-MARK TO-MARK WATCHER-RECORD PROGRAM-LOG EMPTIED
 #   Between the two marks the page showed the same sequence of display colours
-#   and lights as the window (from the watcher) and the same sequence of texts
+#   and lights as the window (from the watcher with --anzeige: a line for each
+#   change of the display's pixels too, so one for each text) and the same sequence of texts
 #   (from the log; EMPTIED 1: the run ends with the reset timer's empty display,
 #   which the program does not log). The clock was visible throughout.
 # usage: netz_urteil.py verlust PAGE-RECORD MARK MILLISECONDS STATE TEXT
@@ -87,14 +88,23 @@ def lauf(seite, von, bis, beobachter, protokoll, geleert):
     if unsichtbar:
         sys.exit("FAIL: %s: the page lost its clock during the run: %s" % (von, unsichtbar[0]))
 
+    # One entry for each picture the room saw: on the window each change of the
+    # lights or of the display's pixels (the watcher's hash of them), on the
+    # page each change of the lights or of the text with its colour. So each
+    # count is matched with its own colour, not only the order of colours.
     fenster = []
     with open(beobachter, encoding="utf-8") as datei:
         for zeile in datei:
             teile = zeile.split()
-            if len(teile) >= 3:
-                fenster.append((int(teile[0]), teile[1] + " " + teile[2]))
+            if len(teile) >= 4:
+                fenster.append((int(teile[0]), (teile[1] + " " + teile[2], teile[3])))
     fenster_zustaende, fenster_kurz = ohne_kurze(zusammenfassen(fenster))
-    seiten_zustaende, seiten_kurz = ohne_kurze(zusammenfassen([(e["t"], e["zustand"]) for e in eintraege]))
+    seiten_zustaende, seiten_kurz = ohne_kurze(
+        zusammenfassen([(e["t"], (e["zustand"], e["text"])) for e in eintraege]))
+    fenster_zustaende = [zustand for zustand, _ in fenster_zustaende]
+    fenster_kurz = [zustand for zustand, _ in fenster_kurz]
+    seiten_zustaende = [zustand for zustand, _ in seiten_zustaende]
+    seiten_kurz = [zustand for zustand, _ in seiten_kurz]
 
     fenster_texte = [""]
     with open(protokoll, encoding="utf-8", errors="replace") as datei:
@@ -115,7 +125,7 @@ def lauf(seite, von, bis, beobachter, protokoll, geleert):
         sys.exit("FAIL: %s: the page showed other colours or lights than the window" % von)
     if fenster_texte != seiten_texte:
         sys.exit("FAIL: %s: the page showed other texts than the window" % von)
-    print("ok   %s: the page showed the window's %d states and %d texts in the same order" %
+    print("ok   %s: the page showed the window's %d pictures and %d texts in the same order" %
           (von, len(fenster_zustaende), len(fenster_texte)))
 
 
