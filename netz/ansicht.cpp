@@ -155,6 +155,11 @@ protected:
         // A request answered: the connection may carry the next one, within the time again.
         if (QTimer *frist = socket->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
             frist->start();
+        // Qt 6.4 hands an upgrade to its WebSocket server only when the
+        // request counts as handled; the handshake is answered there. Only the
+        // stream upgrades: elsewhere an upgrade is as unknown as any other path.
+        if (webSocketAnfrage(anfrage))
+            return pfad == QLatin1String(kStrom);
         if (pfad == QLatin1String(kSeite)) {
             antworten(anfrage, socket, m_seite, "text/html; charset=utf-8");
             return true;
@@ -163,10 +168,6 @@ protected:
             antworten(anfrage, socket, m_json, "application/json");
             return true;
         }
-        // Qt 6.4 hands an upgrade to its WebSocket server only when the
-        // request counts as handled; the handshake is answered there.
-        if (pfad == QLatin1String(kStrom) && webSocketAnfrage(anfrage))
-            return true;
         return false;
     }
 
