@@ -108,9 +108,21 @@ for pfad in / /zustand; do
     antwort=$(abrufen "pfad$n" -X POST --data x "http://127.0.0.1:$port$pfad") || fehler "POST $pfad failed"
     [ "${antwort%% *}" = 404 ] || fehler "POST $pfad answered $antwort"
 done
+# A WebSocket: on the stream only; an upgrade anywhere else is unknown too.
+hochstufen=(-H 'Connection: Upgrade' -H 'Upgrade: websocket' -H 'Sec-WebSocket-Version: 13'
+    -H 'Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==')
+for pfad in / /zustand /nichtda; do
+    n=$((n + 1))
+    antwort=$(abrufen "pfad$n" "${hochstufen[@]}" "http://127.0.0.1:$port$pfad") || fehler "upgrade on $pfad failed"
+    [ "${antwort%% *}" = 404 ] || fehler "an upgrade to a WebSocket on $pfad answered $antwort"
+done
+# The stream does not end by itself: its head is enough.
+curl -sS --max-time 3 -D "$ausgabe/http-strom.txt" -o /dev/null "${hochstufen[@]}" "${url}strom" 2> /dev/null || true
+head -n 1 "$ausgabe/http-strom.txt" | grep -q '^HTTP/1.1 101 ' ||
+    fehler "an upgrade to a WebSocket on /strom answered $(head -n 1 "$ausgabe/http-strom.txt")"
 antwort=$(abrufen zustand2 "${url}zustand") || fehler "GET /zustand failed after the unknown paths"
 [ "${antwort%% *}" = 200 ] || fehler "GET /zustand answered $antwort after the unknown paths"
-echo "ok   unknown paths, traversal in plain and encoded forms and POST: 404"
+echo "ok   unknown paths, traversal in plain and encoded forms, POST and a WebSocket off the stream: 404"
 
 # A browser of the test's own, with its own profile; the DevTools port it chose
 # is written into the profile.
