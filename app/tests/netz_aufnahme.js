@@ -10,13 +10,14 @@
 // window.aufnahme.warten(F, MS)    a promise: resolves once F(last entry, all
 //                                  entries) holds, rejects after MS
 // window.aufnahme.zeilen()         the record, a line an entry, fields split by tabs:
-//                                  "MS STATE UV TEXT NOTICE" or "MS MARKE NAME"
+//                                  "MS STATE UV TEXT NOTICE SILENCE" or "MS MARKE NAME"
 //
 // STATE is written as the window's watcher writes it ("y -yg"): the display's
 // colour y/g/r/b, _ when it is empty, ? for another; then the lights top to
 // bottom r/y/g, - for off, ? for another colour, ! when a light's data-farbe and
 // the colour it is drawn in disagree. U and V are 1 when the clock and the
-// notice can be seen.
+// notice can be seen. SILENCE: milliseconds since the page's last message
+// from the program when the entry was made (the page's own "zuletzt").
 (() => {
   if (window.aufnahme)
     return "bereit";
@@ -61,8 +62,11 @@
       const stimmt = soll === "-" ? gemalt === "?" : gemalt === soll;
       zustand += stimmt ? soll : "!";
     }
+    // How long the page had heard nothing from the program: read as the notice
+    // comes, it tells a closed connection (short) from one gone silent.
+    const still = typeof zuletzt === "number" ? Math.round(Date.now() - zuletzt) : -1;
     const eintrag = { t: performance.now(), zustand, text: t, uhr: sichtbar(uhr), verloren: sichtbar(verloren),
-      meldung: sichtbar(verloren) ? element("meldung").textContent : "" };
+      meldung: sichtbar(verloren) ? element("meldung").textContent : "", still };
     const schluessel = [zustand, t, eintrag.uhr, eintrag.verloren, eintrag.meldung].join("\t");
     if (schluessel === zuletzt)
       return;
@@ -100,8 +104,8 @@
     zeilen() {
       return eintraege.map(e => e.marke !== undefined
         ? [e.t.toFixed(1), "MARKE", e.marke].join("\t")
-        : [e.t.toFixed(1), e.zustand, (e.uhr ? "1" : "0") + (e.verloren ? "1" : "0"), e.text, e.meldung]
-          .join("\t")).join("\n");
+        : [e.t.toFixed(1), e.zustand, (e.uhr ? "1" : "0") + (e.verloren ? "1" : "0"), e.text, e.meldung,
+          e.still].join("\t")).join("\n");
     },
   };
   new MutationObserver(aufnehmen).observe(document.body,

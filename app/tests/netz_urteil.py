@@ -40,7 +40,8 @@ def lesen(pfad):
                 eintraege.append({"t": float(felder[0]), "marke": felder[2]})
             else:
                 eintraege.append({"t": float(felder[0]), "zustand": felder[1], "uhr": felder[2][0] == "1",
-                                  "verloren": felder[2][1] == "1", "text": felder[3], "meldung": felder[4]})
+                                  "verloren": felder[2][1] == "1", "text": felder[3], "meldung": felder[4],
+                                  "still": felder[5] if len(felder) > 5 else ""})
     return eintraege
 
 
