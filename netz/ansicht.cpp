@@ -152,6 +152,11 @@ protected:
         if (anfrage.method() != QHttpServerRequest::Method::Get)
             return false;
         const QString pfad = anfrage.url().path();
+        // The stream's upgrade is taken over by the WebSocket server once the
+        // request counts as handled; nothing may be written for it here.
+        if (pfad == QLatin1String(kStrom) &&
+            anfrage.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
         // A request answered: the connection may carry the next one, within the time again.
         if (QTimer *frist = socket->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
             frist->start();
