@@ -37,11 +37,21 @@ public:
         return int(std::floor(std::min(width(), height()) * devicePixelRatioF() / m_qr.width()));
     }
 
-    /** Where the code stands, quiet zone included, in logical coordinates. */
+    /**
+     * Where the code stands, quiet zone included, in logical coordinates:
+     * in the middle, its corner on a whole pixel of the window's, so that at
+     * a ratio such as 1.5 no module straddles two of them.
+     */
     QRectF rahmen() const
     {
-        const qreal seite = qreal(modul()) * m_qr.width() / devicePixelRatioF();
-        return {std::floor((width() - seite) / 2), std::floor((height() - seite) / 2), seite, seite};
+        const qreal verhaeltnis = devicePixelRatioF();
+        const qreal seite = qreal(modul()) * m_qr.width() / verhaeltnis;
+        const QPointF ursprung = mapTo(window(), QPointF(0, 0));
+        const auto ausrichten = [verhaeltnis](qreal logisch, qreal versatz) {
+            return std::floor((logisch + versatz) * verhaeltnis) / verhaeltnis - versatz;
+        };
+        return {ausrichten((width() - seite) / 2, ursprung.x()),
+                ausrichten((height() - seite) / 2, ursprung.y()), seite, seite};
     }
 
 protected:
@@ -123,11 +133,11 @@ void Hinweis::paintEvent(QPaintEvent *)
     maler.fillRect(rect(), QColor::fromRgb(kHell));
 }
 
-QRect Hinweis::qrRahmen() const
+QRectF Hinweis::qrRahmen() const
 {
     if (modulPixel() == 0)
         return {};
-    return static_cast<QrFlaeche *>(m_qrFlaeche)->rahmen().translated(m_qrFlaeche->pos()).toAlignedRect();
+    return static_cast<QrFlaeche *>(m_qrFlaeche)->rahmen().translated(m_qrFlaeche->pos());
 }
 
 int Hinweis::modulPixel() const

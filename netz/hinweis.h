@@ -39,8 +39,12 @@ public:
 
     /** The label with "Netzansicht:" and the addresses. */
     QLabel *beschriftung() const { return m_beschriftung; }
-    /** Where the QR code stands, quiet zone included, in this widget's coordinates; empty without one. */
-    QRect qrRahmen() const;
+    /**
+     * Where the QR code stands, quiet zone included, in this widget's
+     * logical coordinates; its corner lies on a whole device pixel of the
+     * window. Empty without a code.
+     */
+    QRectF qrRahmen() const;
     /** The side of one module in device pixels; 0 without a code. */
     int modulPixel() const;
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -115,19 +117,26 @@ void TstHinweis::qrCode()
     eltern.show();
     QVERIFY(QTest::qWaitForWindowExposed(&eltern));
     QVERIFY(eltern.rect().contains(hinweis->geometry()));
-    const QImage bild = hinweis->grab().toImage();
-    QCOMPARE(bild.devicePixelRatio(), 1.0);
+    // The whole window in device pixels: at a ratio such as 1.5 a module
+    // must still be whole pixels of the screen's.
+    const QImage bild = eltern.grab().toImage();
+    const qreal verhaeltnis = eltern.devicePixelRatioF();
+    QCOMPARE(bild.width(), qRound(eltern.width() * verhaeltnis));
 
     const QStringList soll = erwartet(adresse);
     QVERIFY(!soll.isEmpty());
     const int modul = hinweis->modulPixel();
-    const QRect rahmen = hinweis->qrRahmen();
+    const QRectF logisch = hinweis->qrRahmen().translated(hinweis->pos());
+    QVERIFY(QRectF(hinweis->geometry()).contains(logisch));
+    const QPointF ecke = logisch.topLeft() * verhaeltnis;
+    QVERIFY2(qFuzzyCompare(ecke.x(), std::round(ecke.x())) && qFuzzyCompare(ecke.y(), std::round(ecke.y())),
+             qPrintable(QStringLiteral("%1,%2").arg(ecke.x()).arg(ecke.y())));
+    const QRect rahmen(ecke.toPoint(), (logisch.size() * verhaeltnis).toSize());
     QVERIFY2(modul >= 3, qPrintable(QString::number(modul)));
     QCOMPARE(rahmen.width(), (soll.size() + 2 * netz::Hinweis::kRuhezone) * modul);
     QCOMPARE(rahmen.height(), rahmen.width());
-    QVERIFY(hinweis->rect().contains(rahmen));
     // Large: most of the height, or of the half of the width it may have.
-    QVERIFY(rahmen.width() >= std::min(hinweis->height(), hinweis->width() / 2) * 7 / 10);
+    QVERIFY(logisch.width() >= std::min(hinweis->height(), hinweis->width() / 2) * 0.7);
 
     QCOMPARE(gelesen(bild, rahmen, modul, netz::Hinweis::kRuhezone), soll);
     // The quiet zone and a margin around it are light, and the text keeps off it.
@@ -135,7 +144,10 @@ void TstHinweis::qrCode()
     const QRect code = rahmen.adjusted(netz::Hinweis::kRuhezone * modul, netz::Hinweis::kRuhezone * modul,
                                        -netz::Hinweis::kRuhezone * modul, -netz::Hinweis::kRuhezone * modul);
     QVERIFY(ganzHell(bild, rundum, code));
-    QVERIFY(!hinweis->beschriftung()->geometry().intersects(rundum));
+    QVERIFY(!hinweis->beschriftung()
+                 ->geometry()
+                 .translated(hinweis->pos())
+                 .intersects(logisch.adjusted(-1, -1, 1, 1).toAlignedRect()));
     QCOMPARE(netz::Hinweis::qrBild(adresse).width(), soll.size() + 2 * netz::Hinweis::kRuhezone);
 }
 
@@ -228,7 +240,7 @@ void TstHinweis::folgtDerFlaeche()
     QVERIFY(eltern.rect().contains(hinweis->geometry()));
     QVERIFY(hinweis->modulPixel() >= 2 * modulVorher);
     QVERIFY(hinweis->beschriftung()->font().pixelSize() > schriftVorher * 3 / 2);
-    QVERIFY(hinweis->rect().contains(hinweis->qrRahmen()));
+    QVERIFY(QRectF(hinweis->rect()).contains(hinweis->qrRahmen()));
 
     eltern.resize(633, 373);
     QCOMPARE(hinweis->geometry(), vorher);
