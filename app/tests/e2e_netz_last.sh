@@ -143,14 +143,16 @@ END {
     if (viewers != anzahl) fehler[++n_fehler] = "only " viewers " of " anzahl " viewers recorded anything"
     for (i = 1; i <= n_fehler && i <= 10; i++) print "FAIL: " fehler[i] > "/dev/stderr"
     if (n_fehler) exit 1
-    for (k = 0; k < n_erwartet; k++) {
+    for (k = 1; k < n_erwartet; k++) {
         spanne = spaet[k] - erst[k]; if (spanne > weiteste) weiteste = spanne
     }
     lauf = (erst[n_erwartet - 3] - erst[1]) / 1000
     printf "run from its first step to \"Halt\": %.0f ms (pauses %d ms); widest spread of one step over the viewers: %.1f ms\n", lauf, pausen, weiteste / 1000
     # Never shorter than the pauses (less the jitter of a receipt), and not
-    # more than 2 s longer: a run that waited for its viewers would show here.
-    if (lauf < pausen - 200 || lauf > pausen + 2000) { print "FAIL: the run took " lauf " ms for " pausen " ms of pauses" > "/dev/stderr"; exit 1 }
+    # more than 3 s longer: a run that waited for its viewers would show here,
+    # while the window itself, on two cores loaded ten times over, took up
+    # to 1.3 s more.
+    if (lauf < pausen - 200 || lauf > pausen + 3000) { print "FAIL: the run took " lauf " ms for " pausen " ms of pauses" > "/dev/stderr"; exit 1 }
 }' "$ausgabe/erwartet.tsv" "$ausgabe/empfang.tsv" > "$ausgabe/urteil.txt" || {
     cat "$ausgabe/urteil.txt"
     fehler "the viewers did not all see the run as it was (record in $ausgabe/empfang.tsv)"
