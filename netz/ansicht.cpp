@@ -168,11 +168,6 @@ protected:
             antworten(anfrage, socket, m_json, "application/json");
             return true;
         }
-        // Qt 6.4 hands a connection to the stream only when its upgrade request
-        // counts as handled, with nothing written to it.
-        if (pfad == QLatin1String(kStrom) &&
-            anfrage.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-            return true;
         return false;
     }
 
