@@ -152,14 +152,19 @@ protected:
         if (anfrage.method() != QHttpServerRequest::Method::Get)
             return false;
         const QString pfad = anfrage.url().path();
+        // The stream's upgrade is taken over by the WebSocket server once the
+        // request counts as handled; nothing may be written for it here.
+        if (pfad == QLatin1String(kStrom) &&
+            anfrage.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
         // A request answered: the connection may carry the next one, within the time again.
         if (QTimer *frist = socket->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
             frist->start();
-        // Qt 6.4 hands an upgrade to its WebSocket server only when the
-        // request counts as handled; the handshake is answered there. Only the
-        // stream upgrades: elsewhere an upgrade is as unknown as any other path.
+        // Only the stream upgrades: elsewhere an upgrade is as unknown as any
+        // other path (answered here, its connection would be handed to the
+        // WebSocket server all the same).
         if (webSocketAnfrage(anfrage))
-            return pfad == QLatin1String(kStrom);
+            return false;
         if (pfad == QLatin1String(kSeite)) {
             antworten(anfrage, socket, m_seite, "text/html; charset=utf-8");
             return true;
