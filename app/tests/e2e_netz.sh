@@ -131,7 +131,9 @@ mkdir "$profil"
 chromium --headless --no-sandbox --disable-gpu --disable-background-networking --no-first-run --disable-extensions \
     --user-data-dir="$profil" --remote-debugging-port=0 "$url" > "$ausgabe/chromium.log" 2>&1 &
 chromium_pid=$!
-beim_ende "kill $chromium_pid 2>/dev/null; wait $chromium_pid 2>/dev/null"
+# Its helpers may still write into the profile for a moment after it ended.
+beim_ende "kill $chromium_pid 2>/dev/null; wait $chromium_pid 2>/dev/null;
+    for _ in \$(seq 50); do rm -rf '$profil' 2>/dev/null && break; sleep 0.1; done"
 for _ in $(seq 600); do
     # The port on the first line, the browser's path on the second, written last.
     grep -q '^/devtools/' "$profil/DevToolsActivePort" 2> /dev/null && break

@@ -50,7 +50,7 @@
   const sichtbar = e => !e.hidden && getComputedStyle(e).display !== "none";
 
   const eintraege = [];
-  let zuletzt = "";
+  let letzterSchluessel = "";
   const aufnehmen = () => {
     const t = text.textContent;
     let zustand = t === "" ? "_" : farbklasse(text.getAttribute("fill"));
@@ -68,9 +68,9 @@
     const eintrag = { t: performance.now(), zustand, text: t, uhr: sichtbar(uhr), verloren: sichtbar(verloren),
       meldung: sichtbar(verloren) ? element("meldung").textContent : "", still };
     const schluessel = [zustand, t, eintrag.uhr, eintrag.verloren, eintrag.meldung].join("\t");
-    if (schluessel === zuletzt)
+    if (schluessel === letzterSchluessel)
       return;
-    zuletzt = schluessel;
+    letzterSchluessel = schluessel;
     eintraege.push(eintrag);
     for (const w of [...wartende])
       w();
