@@ -85,9 +85,6 @@ def ohne_kurze(folge):
 
 def lauf(seite, von, bis, beobachter, protokoll, geleert):
     eintraege, ende = abschnitt(lesen(seite), von, bis)
-    unsichtbar = [e for e in eintraege if not e["uhr"] or e["verloren"]]
-    if unsichtbar:
-        sys.exit("FAIL: %s: the page lost its clock during the run: %s" % (von, unsichtbar[0]))
 
     # One entry for each picture the room saw: on the window each change of the
     # lights or of the display's pixels (the watcher's hash of them), on the
@@ -99,6 +96,29 @@ def lauf(seite, von, bis, beobachter, protokoll, geleert):
             teile = zeile.split()
             if len(teile) >= 4:
                 fenster.append((int(teile[0]), (teile[1] + " " + teile[2], teile[3])))
+
+    # The page must keep its clock through the run. Only when the program
+    # itself stood still (a loaded machine; its own step came that much late
+    # in the window too) may the page have said, rightly, that it heard
+    # nothing; then it must be back for the next step.
+    unsichtbar = [e for e in eintraege if not e["uhr"] or e["verloren"]]
+    if unsichtbar:
+        # The run's own steps: from its first picture to "Halt" (the click
+        # before it and the reset period after it are no steps).
+        bis_halt = []
+        for t, (zustand, _) in fenster[1:]:
+            if zustand.startswith("r"):
+                break
+            bis_halt.append(t)
+        luecke = max((b - a for a, b in zip(bis_halt, bis_halt[1:])), default=0)
+        for e in unsichtbar:
+            still = int(e["still"]) if e["still"].lstrip("-").isdigit() else -1
+            if still < 1500 or luecke < still:
+                sys.exit("FAIL: %s: the page lost its clock during the run (%s ms without a message; the "
+                         "window's longest step %d ms): %s" % (von, e["still"], luecke, e))
+        print("note %s: the program stood still (a step of %d ms in the window); the page said so %d time(s)" %
+              (von, luecke, len(unsichtbar)))
+        eintraege = [e for e in eintraege if e["uhr"] and not e["verloren"]]
     fenster_zustaende, fenster_kurz = ohne_kurze(zusammenfassen(fenster))
     seiten_zustaende, seiten_kurz = ohne_kurze(
         zusammenfassen([(e["t"], (e["zustand"], e["text"])) for e in eintraege]))
