@@ -764,15 +764,17 @@ private slots:
     void redendeSeite_data()
     {
         QTest::addColumn<QString>("art");
-        QTest::newRow("text") << "text";
-        QTest::newRow("binaer") << "binaer";
-        QTest::newRow("zu grosser rahmen") << "gross";
-        QTest::newRow("ein byte") << "byte";
+        QTest::addColumn<int>("code");
+        QTest::newRow("text") << "text" << int(QWebSocketProtocol::CloseCodeDatatypeNotSupported);
+        QTest::newRow("binaer") << "binaer" << int(QWebSocketProtocol::CloseCodeDatatypeNotSupported);
+        QTest::newRow("zu grosser rahmen") << "gross" << int(QWebSocketProtocol::CloseCodeTooMuchData);
+        QTest::newRow("ein byte") << "byte" << int(QWebSocketProtocol::CloseCodeDatatypeNotSupported);
     }
 
     void redendeSeite()
     {
         QFETCH(QString, art);
+        QFETCH(int, code);
         if (!aufmachen(QStringLiteral("ipv4")))
             return;
         const std::unique_ptr<Seite> stumm = seiteMitStand();
@@ -787,7 +789,8 @@ private slots:
         else
             redner->socket.sendTextMessage(QStringLiteral("x"));
         QTRY_VERIFY_WITH_TIMEOUT(redner->geschlossen, kWarteMs);
-        QVERIFY(redner->socket.closeCode() != QWebSocketProtocol::CloseCodeNormal);
+        // Told why: it sent what the view does not take (1003), or too much at once (1009).
+        QCOMPARE(int(redner->socket.closeCode()), code);
 
         m_ansicht->zeigen(stand(QStringLiteral("weiter")));
         QTRY_COMPARE_WITH_TIMEOUT(stumm->nachrichten.last().value(QLatin1String("text")).toString(),
