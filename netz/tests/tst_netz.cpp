@@ -21,6 +21,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -158,17 +159,29 @@ public:
             ::close(m_fd);
     }
 
-    /** Connects to 127.0.0.1:@p port and does the WebSocket upgrade on @p pfad; true if it was accepted. */
-    bool oeffnen(quint16 port, const QByteArray &pfad = "/strom")
+    /** Connects to @p ziel:@p port and does the WebSocket upgrade on @p pfad; true if it was accepted. */
+    bool oeffnen(const QHostAddress &ziel, quint16 port, const QByteArray &pfad = "/strom")
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_storage adresse{};
+        socklen_t laenge = 0;
+        if (ziel.protocol() == QAbstractSocket::IPv6Protocol) {
+            auto *v6 = reinterpret_cast<sockaddr_in6 *>(&adresse);
+            v6->sin6_family = AF_INET6;
+            v6->sin6_port = htons(port);
+            const Q_IPV6ADDR bytes = ziel.toIPv6Address();
+            std::memcpy(&v6->sin6_addr, &bytes, sizeof bytes);
+            laenge = sizeof *v6;
+        } else {
+            auto *v4 = reinterpret_cast<sockaddr_in *>(&adresse);
+            v4->sin_family = AF_INET;
+            v4->sin_port = htons(port);
+            v4->sin_addr.s_addr = htonl(ziel.toIPv4Address());
+            laenge = sizeof *v4;
+        }
+        m_fd = ::socket(adresse.ss_family, SOCK_STREAM, 0);
         int klein = 4096;
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
-        sockaddr_in ziel{};
-        ziel.sin_family = AF_INET;
-        ziel.sin_port = htons(port);
-        ziel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&ziel), sizeof ziel) != 0)
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&adresse), laenge) != 0)
             return false;
         const QByteArray anfrage = "GET " + pfad +
                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
@@ -816,7 +829,7 @@ private slots:
         // The close code as sent: Qt's own client takes 1013 (try again later), which
         // browsers know, for an invalid code and reports 1002.
         RohSeite roh;
-        QVERIFY(roh.oeffnen(m_ansicht->port()));
+        QVERIFY(roh.oeffnen(m_ziel, m_ansicht->port()));
         QVERIFY(roh.lesenBisZu(kWarteMs));
         QVERIFY2(roh.gelesenes.size() >= 4, roh.gelesenes.toHex().constData());
         QCOMPARE(quint8(roh.gelesenes[0]), quint8(0x88)); // the one frame: close, final
@@ -937,7 +950,7 @@ private slots:
         const std::unique_ptr<Seite> schnell = seiteMitStand();
         QVERIFY(schnell);
         RohSeite stau;
-        QVERIFY(stau.oeffnen(m_ansicht->port()));
+        QVERIFY(stau.oeffnen(m_ziel, m_ansicht->port()));
 
         // States of a kilobyte each, in bursts the reading page keeps up with, until the
         // server has more for the other one than it may hold.
@@ -967,16 +980,19 @@ private slots:
         QVERIFY(!schnell->geschlossen);
     }
 
+    void halboffeneSeite_data() { orteZeilen(); }
+
     void halboffeneSeite()
     {
-        if (!aufmachen(QStringLiteral("ipv4")))
+        QFETCH(QString, ort);
+        if (!aufmachen(ort))
             return;
         const std::unique_ptr<Seite> lebendig = seiteMitStand();
         QVERIFY(lebendig);
         QElapsedTimer uhr;
         uhr.start();
         RohSeite stumm;
-        QVERIFY(stumm.oeffnen(m_ansicht->port()));
+        QVERIFY(stumm.oeffnen(m_ziel, m_ansicht->port()));
         // It reads, but answers no ping: gone after the silence time, not before.
         QVERIFY(stumm.lesenBisZu(kWarteMs));
         QVERIFY2(uhr.elapsed() >= m_grenzen.stilleMs, qPrintable(QString::number(uhr.elapsed())));
@@ -996,7 +1012,7 @@ private slots:
         const std::unique_ptr<Seite> zwei = seiteMitStand();
         QVERIFY(eins && zwei);
         RohSeite stau;
-        QVERIFY(stau.oeffnen(m_ansicht->port()));
+        QVERIFY(stau.oeffnen(m_ziel, m_ansicht->port()));
         QTcpSocket halb;
         halb.connectToHost(m_ziel, m_ansicht->port());
         QVERIFY(halb.waitForConnected(kWarteMs));
@@ -1008,6 +1024,9 @@ private slots:
         m_ansicht.reset();
         QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(eins->geschlossen && zwei->geschlossen, kWarteMs);
+        // Told that the program went away, not just cut off.
+        QCOMPARE(eins->socket.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+        QCOMPARE(zwei->socket.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
         QVERIFY(stau.lesenBisZu(kWarteMs));
         QTRY_COMPARE_WITH_TIMEOUT(halb.state(), QAbstractSocket::UnconnectedState, kWarteMs);
     }
