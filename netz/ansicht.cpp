@@ -304,11 +304,10 @@ private:
             };
             connect(seite, &QWebSocket::textMessageReceived, this, redet);
             connect(seite, &QWebSocket::binaryMessageReceived, this, redet);
-            auto *still = new QElapsedTimer;
-            still->start();
-            m_stille.insert(seite, still);
+            m_stille[seite].start();
             connect(seite, &QWebSocket::pong, this, [this, seite] {
-                if (QElapsedTimer *uhr = m_stille.value(seite))
+                const auto uhr = m_stille.find(seite);
+                if (uhr != m_stille.end())
                     uhr->restart();
             });
             m_seiten.append(seite);
@@ -340,8 +339,8 @@ private:
     /** The page no longer counts and hears nothing more; its socket is gone soon after. */
     void vergessen(QWebSocket *seite)
     {
-        if (m_seiten.removeOne(seite))
-            delete m_stille.take(seite);
+        m_seiten.removeOne(seite);
+        m_stille.remove(seite);
     }
 
     void senden()
@@ -364,8 +363,8 @@ private:
         // is closed; the others hear from us, so a page sees when we are gone.
         const QList<QWebSocket *> seiten = m_seiten;
         for (QWebSocket *seite : seiten) {
-            QElapsedTimer *uhr = m_stille.value(seite);
-            if (uhr && uhr->elapsed() > m_grenzen.stilleMs)
+            const auto uhr = m_stille.constFind(seite);
+            if (uhr != m_stille.cend() && uhr->elapsed() > m_grenzen.stilleMs)
                 fallenLassen(seite);
             else
                 seite->ping();
@@ -379,7 +378,7 @@ private:
     QByteArray m_json;
     QPointer<Annahme> m_annahme;
     QList<QWebSocket *> m_seiten;
-    QHash<QWebSocket *, QElapsedTimer *> m_stille;
+    QHash<QWebSocket *, QElapsedTimer> m_stille;
     QTimer m_puls;
     QTimer m_ping;
 };

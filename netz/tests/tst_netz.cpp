@@ -58,6 +58,12 @@ Stand stand(const QString &text)
     return s;
 }
 
+/** A literal byte for byte, NULs included. */
+template <std::size_t N> QByteArray roh(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 bool hatIpv6Schleife()
 {
     QTcpServer probe;
@@ -624,8 +630,8 @@ private slots:
             "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 kein http\r\n\r\n");
         QTest::newRow("falsche anfragezeile") << QByteArray("GET\r\n\r\n");
         QTest::newRow("zu viele teile") << QByteArray("GET / / HTTP/1.1\r\nHost: s\r\n\r\n");
-        QTest::newRow("nul") << QByteArray("GET /\0zustand HTTP/1.1\r\nHost: s\r\n\r\n", 38);
-        QTest::newRow("nul im kopf") << QByteArray("GET / HTTP/1.1\r\nHost: s\0x\r\n\r\n", 29);
+        QTest::newRow("nul") << roh("GET /\0zustand HTTP/1.1\r\nHost: s\r\n\r\n");
+        QTest::newRow("nul im kopf") << roh("GET / HTTP/1.1\r\nHost: s\0x\r\n\r\n");
         QTest::newRow("riesige url") << "GET /" + QByteArray(200 * 1024, 'a') +
                                             " HTTP/1.1\r\nHost: s\r\n\r\n";
         QTest::newRow("ein mb kopf") << "GET / HTTP/1.1\r\nHost: s\r\nX-Gross: " +
