@@ -53,6 +53,8 @@ std::optional<int> AuskunftGeben(int argc, char **argv)
 
 std::optional<Aufruf> AufrufLesen(const QStringList &argumente, QString *fehler)
 {
+    // Also the version the network view names in its answers.
+    QCoreApplication::setApplicationVersion(QStringLiteral(STOPPFINK_VERSION));
     QCommandLineParser parser;
     einrichten(parser);
     if (!parser.parse(argumente)) {

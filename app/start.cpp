@@ -2,6 +2,7 @@
 #include "app/start.h"
 
 #include "netz/ansicht.h"
+#include "netz/hinweis.h"
 #include "settings/einstelldaten.h"
 
 Fenster::~Fenster()
@@ -82,4 +83,23 @@ void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
     // thread sends on its own.
     QObject::connect(&fenster, &TmainForm::Gezeigt, &fenster,
                      [&fenster, &ansicht] { ansicht.zeigen(StandDesFensters(fenster)); });
+}
+
+netz::Hinweis *NetzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen)
+{
+    auto *hinweis = new netz::Hinweis(adressen, fenster.Edit1);
+    const auto folgen = [&fenster, hinweis] {
+        const bool zeigen = !fenster.ImLauf() && fenster.Edit1->text().isEmpty();
+        if (zeigen != hinweis->isHidden())
+            return;
+        hinweis->setVisible(zeigen);
+        // During a run no event loop paints what the hint covered, and the
+        // display paints only the glyphs that change: all of it is painted
+        // now, before the first count, so that nothing of the hint stays.
+        if (!zeigen)
+            fenster.Edit1->repaint();
+    };
+    folgen();
+    QObject::connect(&fenster, &TmainForm::Gezeigt, hinweis, folgen);
+    return hinweis;
 }

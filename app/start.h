@@ -5,6 +5,8 @@
 #include "lock/passwort.h"
 #include "settings/EinstellDialog.h"
 
+#include <QStringList>
+
 #include <memory>
 
 /**
@@ -42,6 +44,7 @@ struct Fenster
 std::unique_ptr<Fenster> Hochfahren();
 
 namespace netz {
+class Hinweis;
 class NetzAnsicht;
 struct Stand;
 } // namespace netz
@@ -51,3 +54,11 @@ netz::Stand StandDesFensters(const TmainForm &fenster);
 
 /** From now on, every change @p fenster shows goes to @p ansicht as well, at once. */
 void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
+
+/**
+ * Lays where to find the network view over the empty display of @p fenster:
+ * @p adressen (best first) as text, the first as a QR code. Shown while no
+ * run is on and the display is empty; a run hides it before its first count.
+ * @return the hint, a child of the display
+ */
+netz::Hinweis *NetzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen);

@@ -73,6 +73,7 @@ int main(int argc, char **argv)
         netzAnsicht = std::make_unique<netz::NetzAnsicht>(*aufruf->netz);
         if (netzAnsicht->starten(&fehler)) {
             NetzAnsichtAnbinden(*mainForm, *netzAnsicht);
+            NetzHinweisAnbinden(*mainForm, netzAnsicht->adressen());
             for (const QString &adresse : netzAnsicht->adressen())
                 std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
             std::fflush(stdout);

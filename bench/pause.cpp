@@ -6,9 +6,15 @@
 // the window system. Prints the overshoot (pause length minus MS) as median,
 // p99 and maximum, and the shortest pause, which must never be below MS.
 //
-// usage: bench_pause [N [MS]]     (with DISPLAY set, or QT_QPA_PLATFORM=offscreen)
+// usage: bench_pause [N [MS [VIEWERS]]]     (with DISPLAY set, or QT_QPA_PLATFORM=offscreen)
+//
+// VIEWERS: with the network view on the loopback and that many viewers
+// connected from a thread of their own; each pause then begins with a new
+// state handed to the view, as a step of a run does.
 
 #include "platform/pause.h"
+#include "bench/zuschauerfaden.h"
+#include "netz/ansicht.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -17,6 +23,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,10 +32,14 @@ namespace {
 
 using Uhr = std::chrono::steady_clock;
 
+/** Before each pause: what a step does besides it (nothing, or a state handed to the view). */
+std::function<void(int)> vorher = [](int) {};
+
 template <class Pause> void messen(const char *name, int anzahl, int ms, Pause pause)
 {
     std::vector<double> ueber;
     for (int i = 0; i < anzahl; ++i) {
+        vorher(i);
         const auto beginn = Uhr::now();
         pause(ms);
         ueber.push_back(std::chrono::duration<double, std::milli>(Uhr::now() - beginn).count() - ms);
@@ -47,6 +59,26 @@ int main(int argc, char **argv)
     QApplication anwendung(argc, argv);
     const int anzahl = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int ms = argc > 2 ? std::max(1, std::atoi(argv[2])) : 950;
+    const int zuschauerZahl = argc > 3 ? std::atoi(argv[3]) : 0;
+    std::unique_ptr<netz::NetzAnsicht> ansicht;
+    std::unique_ptr<ZuschauerFaden> zuschauer;
+    if (zuschauerZahl > 0) {
+        netz::Ort ort;
+        ort.adresse = QHostAddress(QHostAddress::LocalHost);
+        ansicht = std::make_unique<netz::NetzAnsicht>(ort);
+        QString fehler;
+        if (!ansicht->starten(&fehler)) {
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            return 1;
+        }
+        zuschauer = std::make_unique<ZuschauerFaden>(ansicht->port(), zuschauerZahl);
+        vorher = [&ansicht](int i) {
+            netz::Stand stand;
+            stand.text = QString::number(i);
+            ansicht->zeigen(stand);
+        };
+        std::printf("%d viewers\n", zuschauerZahl);
+    }
     QWidget fenster;
     fenster.resize(790, 541);
     fenster.show();

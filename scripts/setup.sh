@@ -18,11 +18,11 @@ esac
 
 cd "$(dirname "$0")/.."
 
-bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libcanberra-dev libcrypt-dev libfontconfig-dev
+bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libcanberra-dev libcrypt-dev libfontconfig-dev
     libxcb-screensaver0-dev"
 laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fonts-liberation"
 pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio-utils desktop-file-utils appstream
-    dpkg-dev file clang libclang-rt-14-dev strace chromium curl"
+    dpkg-dev file clang libclang-rt-14-dev strace chromium curl zbar-tools"
 
 # The tests start a private sound server of the kind the machine has, beside
 # its own: PipeWire where PipeWire is installed and PulseAudio is not (Debian

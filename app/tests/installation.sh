@@ -46,6 +46,23 @@ appstreamcli validate --no-net "$stufe/share/metainfo/$id.metainfo.xml" || fehle
 file "$stufe/share/icons/hicolor/32x32/apps/$id.png" | grep -q "32 x 32" || fehler "the PNG icon is not 32 x 32"
 echo "ok   desktop file, AppStream data and icon"
 
+# The menu's second way to start: the network view on its fixed default port,
+# with options the installed program knows (--version checks them and ends).
+aktion=$(python3 - "$stufe/share/applications/$id.desktop" << 'PY'
+import configparser, sys
+eintrag = configparser.RawConfigParser(delimiters=("=",), comment_prefixes=("#",))
+eintrag.optionxform = str
+eintrag.read(sys.argv[1], encoding="utf-8")
+aktionen = eintrag["Desktop Entry"].get("Actions", "").split(";")
+abschnitt = eintrag["Desktop Action netz"] if "netz" in aktionen and eintrag.has_section("Desktop Action netz") else {}
+print(abschnitt.get("Name", "-") + "|" + abschnitt.get("Exec", "-"))
+PY
+)
+[ "$aktion" = "Mit Netzansicht starten|stoppfink --netz 4711" ] || fehler "the desktop file's network action: $aktion"
+# shellcheck disable=SC2086
+"$stufe/bin/stoppfink" ${aktion#*|stoppfink} --version > /dev/null || fehler "the action's options are refused"
+echo "ok   the desktop file offers the network view on port 4711"
+
 xvfb_starten "$ausgabe/xvfb.log"
 pulse_starten "$ausgabe/pulse.log"
 

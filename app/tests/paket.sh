@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The Debian package made by CPack from this build tree holds the installed
-# files and names the dependencies that no library link shows.
+# files, names the dependencies that no library link shows, and those of the
+# network view that dpkg-shlibdeps finds.
 #
 # usage: paket.sh BUILD-TREE OUTPUT-FOLDER APP-ID
 set -euo pipefail
@@ -36,6 +37,12 @@ echo "Depends: $abhaengig"
 for paket_name in libqt6widgets6 libcanberra0 fonts-liberation sound-theme-freedesktop libcanberra-pulse \
     qt6-qpa-plugins qt6-wayland; do
     echo "$abhaengig" | grep -q "$paket_name" || fehler "the package does not depend on $paket_name"
+done
+# The network view's libraries, which dpkg-shlibdeps finds in the program's
+# links: named as packages of their own, not as part of another name.
+namen=$(echo "$abhaengig" | tr ',|' '\n\n' | awk '{print $1}')
+for paket_name in libqt6httpserver6 libqt6websockets6 libqrencode4; do
+    echo "$namen" | grep -qx "$paket_name" || fehler "the package does not depend on $paket_name"
 done
 echo "ok   the package names its dependencies"
 

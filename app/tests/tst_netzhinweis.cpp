@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The network view's address over the main window's empty display, with a
+// real view listening on loopback. Read from the window's backing store, as
+// the screen shows it: there before a run; gone from the first change of a
+// run through every step to "Halt", although the display paints only the
+// glyphs that change; there again once the reset timer empties the display.
+// In the projector view it follows the display's size. Without the view the
+// window holds no hint and shows the same texts.
+
+#include "app/start.h"
+#include "netz/ansicht.h"
+#include "netz/hinweis.h"
+#include "platform/farben.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "settings/einstelldatei.h"
+#include "settings/einstelldaten.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+/** The window as the screen shows it now, in the window's logical pixels. */
+QImage bildschirm(TmainForm &form)
+{
+    QImage bild = form.screen()->grabWindow(form.winId()).toImage();
+    return bild.scaled(form.size());
+}
+
+/** How many pixels of the display's inside are pure white, the hint's panel, as the screen shows them. */
+int hellePixel(TmainForm &form)
+{
+    const QImage bild = bildschirm(form);
+    const QRect innen = form.Edit1->geometry().adjusted(3, 3, -3, -3);
+    int hell = 0;
+    for (int y = innen.top(); y <= innen.bottom(); ++y)
+        for (int x = innen.left(); x <= innen.right(); ++x)
+            hell += (bild.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    return hell;
+}
+
+/** Whether the screen shows the hint exactly as it paints itself, where it stands. */
+bool hinweisAufDemSchirm(TmainForm &form, netz::Hinweis &hinweis)
+{
+    const QRect ort(hinweis.mapTo(&form, QPoint(0, 0)), hinweis.size());
+    return bildschirm(form).copy(ort) == hinweis.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+/** Every text and accessible name the window shows, control by control, outside the hint. */
+QStringList texte(const QWidget &fenster)
+{
+    QStringList alle{fenster.windowTitle()};
+    for (const QWidget *w : fenster.findChildren<QWidget *>()) {
+        if (qobject_cast<const netz::Hinweis *>(w) || qobject_cast<const netz::Hinweis *>(w->parentWidget()))
+            continue;
+        QString text;
+        if (const auto *knopf = qobject_cast<const QAbstractButton *>(w))
+            text = knopf->text();
+        else if (const auto *feld = qobject_cast<const QLineEdit *>(w))
+            text = feld->text();
+        else if (const auto *beschriftung = qobject_cast<const QLabel *>(w))
+            text = beschriftung->text();
+        alle << QStringLiteral("%1 [%2] [%3] %4")
+                    .arg(w->objectName(), text, w->accessibleName())
+                    .arg(w->isVisible());
+    }
+    return alle;
+}
+
+} // namespace
+
+class TstNetzhinweis : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void nurOhneLauf_data();
+    void nurOhneLauf();
+    void ohneNetzansichtUnveraendert();
+
+private:
+    QTemporaryDir m_ordner;
+    std::unique_ptr<Fenster> m_fenster;
+};
+
+void TstNetzhinweis::init()
+{
+    // Started as the program starts, in a folder without a settings file.
+    const QString vorher = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_ordner.path()));
+    Einstellungen = TEinstellDaten();
+    EinstellPfad.clear();
+    m_fenster = Hochfahren();
+    QVERIFY(QDir::setCurrent(vorher));
+    QVERIFY(m_fenster);
+}
+
+void TstNetzhinweis::cleanup()
+{
+    m_fenster.reset();
+}
+
+void TstNetzhinweis::nurOhneLauf_data()
+{
+    QTest::addColumn<bool>("projektor");
+    QTest::newRow("window") << false;
+    QTest::newRow("projector view") << true;
+}
+
+void TstNetzhinweis::nurOhneLauf()
+{
+    QFETCH(bool, projektor);
+    TmainForm &form = *mainForm;
+    netz::Ort ort;
+    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    netz::NetzAnsicht ansicht(ort);
+    QString fehler;
+    QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
+    NetzAnsichtAnbinden(form, ansicht);
+    netz::Hinweis *hinweis = NetzHinweisAnbinden(form, ansicht.adressen());
+    QCOMPARE(hinweis->parentWidget(), form.Edit1);
+    QCOMPARE(hinweis->beschriftung()->text(),
+             QStringLiteral("Netzansicht:\nhttp://127.0.0.1:%1/").arg(ansicht.port()));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (projektor) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_F11);
+        QVERIFY(form.Projektor()->aktiv());
+        QVERIFY(form.Projektor()->massstab() > 1.0);
+    }
+    // Over the display, as large as it less a margin, in either view.
+    QVERIFY(form.Edit1->rect().contains(hinweis->geometry()));
+    QVERIFY(hinweis->width() > form.Edit1->width() * 9 / 10);
+    QVERIFY(hinweis->height() > form.Edit1->height() * 8 / 10);
+    QVERIFY(hinweis->isVisible());
+    QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
+
+    // What the screen shows at each change of the run and at each pause.
+    Einstellungen.VorbSekunden = 2;
+    Einstellungen.VorbSignalAb = 1;
+    Einstellungen.ArbeitSekunden = 3;
+    Einstellungen.ArbeitSignalAb = 1;
+    form.Timer1->setInterval(30);
+    QStringList gesehen;
+    const auto festhalten = [&](const char *wann) {
+        gesehen << QStringLiteral("%1 [%2] %3 %4")
+                       .arg(QLatin1String(wann), form.Edit1->text())
+                       .arg(hinweis->isVisible() ? "hint" : "-")
+                       .arg(hellePixel(form));
+    };
+    Aufzeichner aufzeichner;
+    aufzeichner.beiPause = [&](DWORD) { festhalten("pause"); };
+    // After the hint's own connection: what the screen shows once the change is out.
+    const QMetaObject::Connection gezeigt =
+        connect(&form, &TmainForm::Gezeigt, this, [&] { festhalten(form.ImLauf() ? "change" : "after"); });
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    const QString zaehler = form.Edit1->text();
+    QCOMPARE(gesehen,
+             QStringList({"change [] - 0", "change [0:02] - 0", "pause [0:02] - 0", "change [0:01] - 0",
+                          "pause [0:01] - 0", "change [Los] - 0", "pause [Los] - 0", "change [Los] - 0",
+                          "change [0:02] - 0", "pause [0:02] - 0", "change [0:01] - 0", "change [0:01] - 0",
+                          "pause [0:01] - 0", "change [Halt] - 0", "after [Halt] - 0"}));
+    QCOMPARE(aufzeichner.pausen(), 5);
+    QCoreApplication::processEvents();
+    QCOMPARE(hellePixel(form), 0);
+
+    // The reset timer empties the display: the hint is back, on the screen too.
+    gesehen.clear();
+    QTRY_VERIFY(hinweis->isVisible());
+    QCOMPARE(gesehen, QStringList({"after [] hint 0"}));
+    QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
+    disconnect(gezeigt);
+    if (projektor) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_F11);
+        QVERIFY(!form.Projektor()->aktiv());
+        QVERIFY(form.Edit1->rect().contains(hinweis->geometry()));
+        QVERIFY(hinweis->width() > form.Edit1->width() * 9 / 10);
+        QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
+    }
+}
+
+void TstNetzhinweis::ohneNetzansichtUnveraendert()
+{
+    TmainForm &form = *mainForm;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.findChildren<netz::Hinweis *>().isEmpty());
+    QCOMPARE(hellePixel(form), 0);
+    const QStringList ohne = texte(form);
+
+    // The same window with the view: nothing of the window's own changes.
+    netz::Ort ort;
+    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    netz::NetzAnsicht ansicht(ort);
+    QString fehler;
+    QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
+    NetzAnsichtAnbinden(form, ansicht);
+    netz::Hinweis *hinweis = NetzHinweisAnbinden(form, ansicht.adressen());
+    QVERIFY(hinweis->isVisible());
+    QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
+    QVERIFY(hellePixel(form) > 0);
+    QCOMPARE(texte(form), ohne);
+}
+
+QTEST_MAIN(TstNetzhinweis)
+#include "tst_netzhinweis.moc"

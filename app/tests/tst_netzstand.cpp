@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What the network view is told at each step of a recorded run: at every
+// pause it is what the window shows at that moment (read from its backing
+// store), and the whole sequence of states with their JSON is as expected.
+
+#include "app/start.h"
+#include "countdown/tests/bildschirm.h"
+#include "netz/stand.h"
+#include "platform/testhilfe/aufzeichner.h"
+#include "settings/einstelldaten.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+QChar farbe(const QString &wert)
+{
+    // The JSON's "#rrggbb" back to the letters the screen reading uses.
+    const QColor farbe(wert);
+    return QLatin1Char(farbBuchstabe(farbe.rgb()));
+}
+
+/** A state as the screen reading writes it, "[text] colour lights", plus phase and run, read from its JSON.
+ */
+QString kurz(const QByteArray &json)
+{
+    const QJsonObject objekt = QJsonDocument::fromJson(json).object();
+    QString lichter;
+    for (const QJsonValue licht : objekt.value(QStringLiteral("lichter")).toArray())
+        lichter += farbe(licht.toString());
+    return QStringLiteral("[%1] %2 %3 %4%5")
+        .arg(objekt.value(QStringLiteral("text")).toString(),
+             farbe(objekt.value(QStringLiteral("farbe")).toString()), lichter,
+             objekt.value(QStringLiteral("phase")).toString(),
+             objekt.value(QStringLiteral("lauf")).toBool() ? QStringLiteral(" lauf") : QString());
+}
+
+} // namespace
+
+class TstNetzStand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void jederSchritt_data();
+    void jederSchritt();
+};
+
+void TstNetzStand::jederSchritt_data()
+{
+    QTest::addColumn<int>("vorb");
+    QTest::addColumn<int>("vorbSignal");
+    QTest::addColumn<int>("arbeit");
+    QTest::addColumn<int>("arbeitSignal");
+    QTest::addColumn<QStringList>("folge");
+
+    QTest::newRow("2 s, 3 s, yellow from 1") << 2 << 1 << 3 << 1
+                                             << QStringList{
+                                                    "[] b -y- vorbereitung lauf",
+                                                    "[0:02] y -y- vorbereitung lauf",
+                                                    "[0:01] y -y- vorbereitung lauf",
+                                                    "[Los] g -y- vorbereitung lauf",
+                                                    "[Los] g --g arbeit lauf",
+                                                    "[0:02] g --g arbeit lauf",
+                                                    "[0:01] g --g arbeit lauf",
+                                                    // The middle light joins; the count stays green.
+                                                    "[0:01] g -yg arbeit lauf",
+                                                    "[Halt] r -yg halt lauf",
+                                                    "[Halt] r r-- halt",
+                                                    "[] r r-- bereit",
+                                                };
+    QTest::newRow("no preparation, 1 s of work") << 0 << 0 << 1 << 0
+                                                 << QStringList{
+                                                        "[] b -y- vorbereitung lauf",
+                                                        "[Los] g -y- vorbereitung lauf",
+                                                        "[Los] g --g arbeit lauf",
+                                                        // A threshold of 0 is reached with "Halt" itself.
+                                                        "[Los] g -yg arbeit lauf",
+                                                        "[Halt] r -yg halt lauf",
+                                                        "[Halt] r r-- halt",
+                                                        "[] r r-- bereit",
+                                                    };
+    QTest::newRow("threshold = work: no yellow") << 1 << 1 << 2 << 2
+                                                 << QStringList{
+                                                        "[] b -y- vorbereitung lauf",
+                                                        "[0:01] y -y- vorbereitung lauf",
+                                                        "[Los] g -y- vorbereitung lauf",
+                                                        "[Los] g --g arbeit lauf",
+                                                        "[0:01] g --g arbeit lauf",
+                                                        "[Halt] r --g halt lauf",
+                                                        "[Halt] r r-- halt",
+                                                        "[] r r-- bereit",
+                                                    };
+}
+
+void TstNetzStand::jederSchritt()
+{
+    QFETCH(int, vorb);
+    QFETCH(int, vorbSignal);
+    QFETCH(int, arbeit);
+    QFETCH(int, arbeitSignal);
+    QFETCH(QStringList, folge);
+
+    Einstellungen = TEinstellDaten();
+    StandardWerte();
+    Einstellungen.VorbSekunden = static_cast<quint16>(vorb);
+    Einstellungen.VorbSignalAb = static_cast<quint16>(vorbSignal);
+    Einstellungen.ArbeitSekunden = static_cast<quint16>(arbeit);
+    Einstellungen.ArbeitSignalAb = static_cast<quint16>(arbeitSignal);
+    Einstellungen.Anzeige = anzeigeMinutenSekunden;
+    Einstellungen.Tonsignal = 0;
+
+    TmainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(kurz(netz::alsJson(StandDesFensters(form), 0)), QStringLiteral("[] b r-- bereit"));
+
+    QStringList erhalten;
+    netz::Stand zuletzt;
+    QObject::connect(&form, &TmainForm::Gezeigt, &form, [&] {
+        zuletzt = StandDesFensters(form);
+        erhalten << kurz(netz::alsJson(zuletzt, static_cast<std::uint64_t>(erhalten.size())));
+    });
+    Aufzeichner aufzeichner;
+    // During every pause the room sees what was last passed on, and it must
+    // be what the window shows then.
+    QStringList beiPausen;
+    aufzeichner.beiPause = [&](DWORD) {
+        const QString gesendet = kurz(netz::alsJson(zuletzt, 0));
+        beiPausen << gesendet;
+        QCOMPARE(gesendet.section(QLatin1Char(' '), 0, 2), bildschirm(form));
+    };
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCOMPARE(beiPausen.size(), aufzeichner.pausen());
+    QVERIFY(!beiPausen.isEmpty());
+    // After the run, once the event loop has painted the lights back to idle.
+    QCoreApplication::processEvents();
+    QCOMPARE(kurz(netz::alsJson(zuletzt, 0)).section(QLatin1Char(' '), 0, 2), bildschirm(form));
+    QVERIFY(form.Timer1->Enabled());
+    emit form.Timer1->OnTimer();
+    QCOMPARE(erhalten, folge);
+    QCOMPARE(kurz(netz::alsJson(zuletzt, 0)).section(QLatin1Char(' '), 0, 2), bildschirm(form));
+}
+
+QTEST_MAIN(TstNetzStand)
+#include "tst_netzstand.moc"
