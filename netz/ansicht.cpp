@@ -35,11 +35,15 @@ Gegenstelle gegenstelle(const QHostAddress &adresse, quint16 port)
     return {adresse.toString(), port};
 }
 
+/** The name of the timer that bounds a connection's time until its next whole request. */
+constexpr auto kFrist = "frist";
+
 /**
  * Takes connections as they come and keeps their number and their time
  * bounded: one beyond the limit is closed at once; one that has not sent a
  * whole request within the time (a slow or silent client, a keep-alive left
- * open) is closed, unless it became a page's stream meanwhile.
+ * open, one the HTTP parser gave up on) is closed, unless it became a page's
+ * stream meanwhile.
  */
 class Annahme : public QTcpServer
 {
@@ -51,6 +55,13 @@ public:
     {
         if (QTimer *frist = m_fristen.take(stelle))
             frist->stop();
+    }
+
+    /** A whole request came on @p socket: it has the time again for the next one. */
+    static void angefragt(QTcpSocket *socket)
+    {
+        if (auto *frist = socket->findChild<QTimer *>(QLatin1String(kFrist), Qt::FindDirectChildrenOnly))
+            frist->start();
     }
 
 protected:
@@ -68,15 +79,19 @@ protected:
         socket->setReadBufferSize(16 * 1024);
         const Gegenstelle stelle = gegenstelle(socket->peerAddress(), socket->peerPort());
         auto *frist = new QTimer(socket);
+        frist->setObjectName(QLatin1String(kFrist));
         frist->setSingleShot(true);
         frist->setInterval(m_grenzen.anfrageMs);
-        QPointer<QTcpSocket> verbindung(socket);
-        connect(frist, &QTimer::timeout, socket, [verbindung] {
-            if (verbindung)
-                verbindung->abort();
+        // Closed and given back here, not left to the HTTP server: on a request
+        // it cannot read, it lets go of the socket without closing it.
+        connect(frist, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
         m_fristen.insert(stelle, frist);
-        connect(socket, &QObject::destroyed, this, [this, stelle, frist] {
+        // Counted by the timer, which goes with its socket: the HTTP server
+        // disconnects every signal of a socket it gives up on, destroyed() too.
+        connect(frist, &QObject::destroyed, this, [this, stelle, frist] {
             --m_offen;
             if (m_fristen.value(stelle) == frist)
                 m_fristen.remove(stelle);
@@ -110,14 +125,21 @@ public:
         m_json = alsJson(m_stand, 0);
         connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Dienst::neueSeiten);
         m_puls.setInterval(m_grenzen.pulsMs);
-        connect(&m_puls, &QTimer::timeout, this, &Dienst::pulsen);
+        connect(&m_puls, &QTimer::timeout, this, &Dienst::senden);
+        // Often enough that a page answering every ping is never taken for silent.
+        m_ping.setInterval(std::max(1, m_grenzen.stilleMs / 3));
+        connect(&m_ping, &QTimer::timeout, this, &Dienst::pingen);
     }
 
     ~Dienst() override
     {
-        // The pages see the program go away at once, and say so.
-        for (QWebSocket *seite : std::as_const(m_seiten))
+        // The pages hear the program go away, as far as that goes out at once; nothing waits for them.
+        for (QWebSocket *seite : findChildren<QWebSocket *>(QString(), Qt::FindDirectChildrenOnly)) {
+            seite->disconnect(this);
+            seite->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("Stoppfink endet"));
+            seite->flush();
             seite->abort();
+        }
     }
 
     bool binden(const Ort &ort, QString *fehler, quint16 *port)
@@ -134,6 +156,7 @@ public:
         bind(annahme);
         *port = annahme->serverPort();
         m_puls.start();
+        m_ping.start();
         return true;
     }
 
@@ -149,17 +172,30 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &anfrage, QTcpSocket *socket) override
     {
+        // Only whole requests come here: the connection may carry the next one, within the time again.
+        Annahme::angefragt(socket);
+        if (!kopfLesbar(anfrage)) {
+            auto antwort = makeResponder(anfrage, socket);
+            antwort.write(QByteArrayLiteral("Ungültige Anfrage\n"),
+                          {{"Content-Type", "text/plain; charset=utf-8"}, {"Connection", "close"}},
+                          QHttpServerResponder::StatusCode::BadRequest);
+            socket->disconnectFromHost();
+            return true;
+        }
         if (anfrage.method() != QHttpServerRequest::Method::Get)
             return false;
-        const QString pfad = anfrage.url().path();
-        // The stream's upgrade is taken over by the WebSocket server once the
-        // request counts as handled; nothing may be written for it here.
-        if (pfad == QLatin1String(kStrom) &&
-            anfrage.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        // A client that sends request after request and reads no answer would
+        // have them pile up here without end.
+        if (socket->bytesToWrite() > m_grenzen.rueckstau) {
+            socket->abort();
             return true;
-        // A request answered: the connection may carry the next one, within the time again.
-        if (QTimer *frist = socket->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
-            frist->start();
+        }
+        const QString pfad = anfrage.url().path();
+        if (pfad == QLatin1String(kStrom)) {
+            // True hands the connection to the stream; a plain GET of it finds nothing.
+            return anfrage.value(QByteArrayLiteral("Upgrade"))
+                       .compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
+        }
         // Only the stream upgrades: elsewhere an upgrade is as unknown as any
         // other path (answered here, its connection would be handed to the
         // WebSocket server all the same).
@@ -185,6 +221,26 @@ protected:
     }
 
 private:
+    /**
+     * Whether the request's header fields are well-formed where the parser lets
+     * things through: no control characters (a NUL) in a field, a length that is
+     * a number.
+     */
+    static bool kopfLesbar(const QHttpServerRequest &anfrage)
+    {
+        for (const auto &[name, wert] : anfrage.headers()) {
+            for (const QByteArray *teil : {&name, &wert})
+                for (const char zeichen : *teil)
+                    if ((static_cast<unsigned char>(zeichen) < 0x20 && zeichen != '\t') || zeichen == 0x7f)
+                        return false;
+            if (name.compare(QByteArrayLiteral("Content-Length"), Qt::CaseInsensitive) == 0 &&
+                (wert.isEmpty() ||
+                 !std::all_of(wert.cbegin(), wert.cend(), [](char c) { return c >= '0' && c <= '9'; })))
+                return false;
+        }
+        return true;
+    }
+
     static void antworten(const QHttpServerRequest &anfrage, QTcpSocket *socket, const QByteArray &inhalt,
                           const QByteArray &art)
     {
@@ -238,7 +294,11 @@ private:
             seite->setParent(this);
             if (m_annahme)
                 m_annahme->uebernommen(gegenstelle(seite->peerAddress(), seite->peerPort()));
-            connect(seite, &QWebSocket::disconnected, this, [this, seite] { entfernen(seite); });
+            // However a page goes, its socket goes with it.
+            connect(seite, &QWebSocket::disconnected, this, [this, seite] {
+                vergessen(seite);
+                seite->deleteLater();
+            });
             if (seite->requestUrl().path() != QLatin1String(kStrom)) {
                 abweisen(seite, QWebSocketProtocol::CloseCodePolicyViolated,
                          QStringLiteral("Unbekannter Pfad"));
@@ -258,11 +318,10 @@ private:
             };
             connect(seite, &QWebSocket::textMessageReceived, this, redet);
             connect(seite, &QWebSocket::binaryMessageReceived, this, redet);
-            auto *still = new QElapsedTimer;
-            still->start();
-            m_stille.insert(seite, still);
+            m_stille[seite].start();
             connect(seite, &QWebSocket::pong, this, [this, seite] {
-                if (QElapsedTimer *uhr = m_stille.value(seite))
+                const auto uhr = m_stille.find(seite);
+                if (uhr != m_stille.end())
                     uhr->restart();
             });
             m_seiten.append(seite);
@@ -271,22 +330,31 @@ private:
         }
     }
 
+    /** Closes a page with a reason; one that does not answer the close is not waited for. */
     void abweisen(QWebSocket *seite, QWebSocketProtocol::CloseCode code, const QString &grund)
     {
-        entfernen(seite);
+        vergessen(seite);
+        disconnect(seite, &QWebSocket::textMessageReceived, this, nullptr);
+        disconnect(seite, &QWebSocket::binaryMessageReceived, this, nullptr);
         seite->close(code, grund);
-        // A peer that does not answer the close is not waited for.
-        QTimer::singleShot(2000, seite, [seite] { seite->abort(); });
+        QTimer::singleShot(2000, seite, [seite] {
+            seite->abort();
+            seite->deleteLater();
+        });
     }
 
-    void entfernen(QWebSocket *seite)
+    void fallenLassen(QWebSocket *seite)
     {
-        if (m_seiten.removeOne(seite)) {
-            delete m_stille.take(seite);
-            seite->deleteLater();
-        } else if (seite->state() == QAbstractSocket::UnconnectedState) {
-            seite->deleteLater();
-        }
+        vergessen(seite);
+        seite->abort();
+        seite->deleteLater();
+    }
+
+    /** The page no longer counts and hears nothing more; its socket is gone soon after. */
+    void vergessen(QWebSocket *seite)
+    {
+        m_seiten.removeOne(seite);
+        m_stille.remove(seite);
     }
 
     void senden()
@@ -296,30 +364,25 @@ private:
         for (QWebSocket *seite : seiten) {
             // A page that cannot keep up is dropped, not buffered for without end.
             if (seite->bytesToWrite() > m_grenzen.rueckstau) {
-                entfernen(seite);
-                seite->abort();
+                fallenLassen(seite);
                 continue;
             }
             seite->sendTextMessage(text);
         }
     }
 
-    void pulsen()
+    void pingen()
     {
         // A connection that no longer answers (a cable pulled, a phone asleep)
         // is closed; the others hear from us, so a page sees when we are gone.
         const QList<QWebSocket *> seiten = m_seiten;
         for (QWebSocket *seite : seiten) {
-            QElapsedTimer *uhr = m_stille.value(seite);
-            if (uhr && uhr->elapsed() > m_grenzen.stilleMs) {
-                entfernen(seite);
-                seite->abort();
-            }
-        }
-        senden();
-        if (++m_pulse % std::max(1, 2000 / std::max(1, m_grenzen.pulsMs)) == 0)
-            for (QWebSocket *seite : std::as_const(m_seiten))
+            const auto uhr = m_stille.constFind(seite);
+            if (uhr != m_stille.cend() && uhr->elapsed() > m_grenzen.stilleMs)
+                fallenLassen(seite);
+            else
                 seite->ping();
+        }
     }
 
     Grenzen m_grenzen;
@@ -329,9 +392,9 @@ private:
     QByteArray m_json;
     QPointer<Annahme> m_annahme;
     QList<QWebSocket *> m_seiten;
-    QHash<QWebSocket *, QElapsedTimer *> m_stille;
+    QHash<QWebSocket *, QElapsedTimer> m_stille;
     QTimer m_puls;
-    std::uint64_t m_pulse = 0;
+    QTimer m_ping;
 };
 
 std::optional<Ort> ortLesen(const QString &text, QString *fehler)
@@ -362,9 +425,11 @@ std::optional<Ort> ortLesen(const QString &text, QString *fehler)
         *fehler = QStringLiteral("„%1“ ist keine IP-Adresse.").arg(adresse);
         return std::nullopt;
     }
+    // Digits only: toUInt() alone would take " 4711" and "+5" as well.
+    static const QRegularExpression ziffern(QStringLiteral("^[0-9]{1,5}$"));
     bool zahl = false;
     const uint wert = port.toUInt(&zahl, 10);
-    if (!zahl || wert > 65535 || port.startsWith(QLatin1Char('+'))) {
+    if (!ziffern.match(port).hasMatch() || !zahl || wert > 65535) {
         *fehler = QStringLiteral("„%1“ ist kein Port (eine Zahl von 0 bis 65535).").arg(port);
         return std::nullopt;
     }
