@@ -92,14 +92,8 @@ int main(int argc, char **argv)
     Einstellungen.Tonsignal = tonKeiner;
     TmainForm &form = *fenster->haupt;
 
-    netz::Ort ort;
-    ort.adresse = QHostAddress(QHostAddress::LocalHost);
-    netz::NetzAnsicht ansicht(ort);
-    QString fehler;
-    if (!ansicht.starten(&fehler)) {
-        std::fprintf(stderr, "%s\n", qPrintable(fehler));
-        return 1;
-    }
+    const std::unique_ptr<netz::NetzAnsicht> ansichtZeiger = ansichtAufLoopback();
+    netz::NetzAnsicht &ansicht = *ansichtZeiger;
     // Timed first, then handed to the view, as each step is shown.
     std::vector<Schritt> schritte;
     const auto aufnehmen = [&] {

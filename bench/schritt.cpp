@@ -93,14 +93,7 @@ int main(int argc, char **argv)
     std::unique_ptr<netz::NetzAnsicht> ansicht;
     std::unique_ptr<ZuschauerFaden> zuschauer;
     if (zuschauerZahl > 0) {
-        netz::Ort ort;
-        ort.adresse = QHostAddress(QHostAddress::LocalHost);
-        ansicht = std::make_unique<netz::NetzAnsicht>(ort);
-        QString fehler;
-        if (!ansicht->starten(&fehler)) {
-            std::fprintf(stderr, "%s\n", qPrintable(fehler));
-            return 1;
-        }
+        ansicht = ansichtAufLoopback();
         NetzAnsichtAnbinden(form, *ansicht);
         zuschauer = std::make_unique<ZuschauerFaden>(ansicht->port(), zuschauerZahl);
     }

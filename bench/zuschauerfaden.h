@@ -5,6 +5,7 @@
 // that measure the window while a hall watches: started and connected before
 // the measure, their record fetched after it.
 
+#include "netz/ansicht.h"
 #include "netz/tests/zuschauer.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,22 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+/** The network view on a free port of the loopback, started; the benchmark ends when it cannot listen. */
+inline std::unique_ptr<netz::NetzAnsicht> ansichtAufLoopback()
+{
+    netz::Ort ort;
+    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    auto ansicht = std::make_unique<netz::NetzAnsicht>(ort);
+    QString fehler;
+    if (!ansicht->starten(&fehler)) {
+        std::fprintf(stderr, "%s\n", qPrintable(fehler));
+        std::exit(1);
+    }
+    return ansicht;
+}
 
 class ZuschauerFaden
 {
