@@ -57,7 +57,8 @@ int main(int argc, char **argv)
         while (xcb_generic_event_t *ereignis = xcb_poll_for_event(x)) {
             if ((ereignis->response_type & 0x7F) == XCB_MAP_NOTIFY &&
                 !reinterpret_cast<xcb_map_notify_event_t *>(ereignis)->override_redirect && ms < 0)
-                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count();
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn)
+                         .count();
             free(ereignis);
         }
         if (xcb_connection_has_error(x))

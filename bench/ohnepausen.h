@@ -15,8 +15,8 @@ public:
     {
         platform::echteDienste().sndPlaySoundA(name, flags);
     }
-    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
-                       int) override
+    void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &,
+                       const QByteArray &, int) override
     {
     }
     void Meldung(platform::BoxArt, const QString &, const QString &) override {}

@@ -119,8 +119,8 @@ void zugangEinrichten(TmainForm &form)
     form.Shape2->setAccessibleName(QStringLiteral("Ampel Mitte"));
     form.Shape3->setAccessibleName(QStringLiteral("Ampel unten"));
     // The caption's leading spaces place it beside the picture; a screen reader should not read them.
-    for (QAbstractButton *knopf : {static_cast<QAbstractButton *>(form.BitBtn1),
-                                   static_cast<QAbstractButton *>(form.BitBtn2),
-                                   static_cast<QAbstractButton *>(form.BitBtn3)})
+    for (QAbstractButton *knopf :
+         {static_cast<QAbstractButton *>(form.BitBtn1), static_cast<QAbstractButton *>(form.BitBtn2),
+          static_cast<QAbstractButton *>(form.BitBtn3)})
         knopf->setAccessibleName(knopf->text().simplified());
 }

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     if (alsBytes(Einstellungen) != erwartet)
         std::abort();
     // Every name reads as at most 250 characters, whatever its length byte says.
-    for (const TKurzText *text : {&Einstellungen.WavSignal1, &Einstellungen.WavSignal2, &Einstellungen.WavSignal3})
+    for (const TKurzText *text :
+         {&Einstellungen.WavSignal1, &Einstellungen.WavSignal2, &Einstellungen.WavSignal3})
         if (text->Text().size() > TKurzText::Kapazitaet)
             std::abort();
     return 0;

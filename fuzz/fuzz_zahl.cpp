@@ -36,7 +36,8 @@ std::optional<std::int32_t> nachGrammatik(const std::string &text)
         const std::string ziffern = teile[1];
         if (ziffern.size() > 8)
             return std::nullopt;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtoull(ziffern.c_str(), nullptr, 16)));
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(std::strtoull(ziffern.c_str(), nullptr, 16)));
     }
     return std::nullopt;
 }
@@ -45,7 +46,8 @@ std::optional<std::int32_t> nachGrammatik(const std::string &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(daten), static_cast<qsizetype>(groesse));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(daten), static_cast<qsizetype>(groesse));
     // The reference reads the same characters; anything outside ASCII never matches it.
     const std::string utf8 = text.toStdString();
     std::optional<std::int32_t> wert;

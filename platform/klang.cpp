@@ -95,8 +95,8 @@ private:
     {
         const Canberra *ca = Canberra::laden();
         if (!m_kontext && ca && ca->create(&m_kontext) == CA_SUCCESS) {
-            ca->changeProps(m_kontext, CA_PROP_APPLICATION_NAME, "Stoppfink", CA_PROP_APPLICATION_ID, STOPPFINK_ID,
-                            CA_PROP_APPLICATION_ICON_NAME, STOPPFINK_ID, nullptr);
+            ca->changeProps(m_kontext, CA_PROP_APPLICATION_NAME, "Stoppfink", CA_PROP_APPLICATION_ID,
+                            STOPPFINK_ID, CA_PROP_APPLICATION_ICON_NAME, STOPPFINK_ID, nullptr);
         }
         return m_kontext;
     }

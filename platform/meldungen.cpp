@@ -25,7 +25,8 @@ QString AnwendungsTitelAus(const QString &programmPfad)
 
 QString AnwendungsTitel()
 {
-    return QCoreApplication::instance() ? AnwendungsTitelAus(QCoreApplication::applicationFilePath()) : QString();
+    return QCoreApplication::instance() ? AnwendungsTitelAus(QCoreApplication::applicationFilePath())
+                                        : QString();
 }
 
 QString StandardFehlerText(const QString &meldung)

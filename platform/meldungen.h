@@ -30,7 +30,8 @@ private:
 inline const char *const LeseFehlerText = "Stream-Lesefehler";
 inline const char *const SchreibFehlerText = "Stream-Schreibfehler";
 
-/** The title of the application: the program file's name up to its first dot, all but the first letter small. */
+/** The title of the application: the program file's name up to its first dot, all but the first letter small.
+ */
 QString AnwendungsTitelAus(const QString &programmPfad);
 /** AnwendungsTitelAus() of the running program. */
 QString AnwendungsTitel();

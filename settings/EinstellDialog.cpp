@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/EinstellDialog.h"
 
-#include "settings/einstelldatei.h"
 #include "platform/meldungen.h"
 #include "platform/zahlen.h"
+#include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
 
 #include <QKeyEvent>
@@ -36,7 +36,8 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent, bool laden) : platform
         setTabOrder(reihe[i - 1], reihe[i]);
 
     using platform::abgefangen;
-    connect(RadioGroup1, &platform::TRadioGroup::Click, this, abgefangen(this, &TEinstellDialogForm::RadioGroup1Click));
+    connect(RadioGroup1, &platform::TRadioGroup::Click, this,
+            abgefangen(this, &TEinstellDialogForm::RadioGroup1Click));
     connect(BitBtn1, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn3Click));

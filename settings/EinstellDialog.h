@@ -25,7 +25,8 @@ public:
     static void StartWerteLaden();
 
     void DatenAnzeigen();
-    /** Takes the fields over into Einstellungen, forced into their limits; throws on a text that is no number. */
+    /** Takes the fields over into Einstellungen, forced into their limits; throws on a text that is no
+     * number. */
     void DatenUebernehmen();
 
 protected:

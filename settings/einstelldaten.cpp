@@ -18,7 +18,8 @@ constexpr qsizetype kWav3 = 516;
 constexpr qsizetype kFuell = 767;
 constexpr qsizetype kTextGroesse = 1 + TKurzText::Kapazitaet;
 
-static_assert(kWav2 == kWav1 + kTextGroesse && kWav3 == kWav2 + kTextGroesse && kFuell == kWav3 + kTextGroesse);
+static_assert(kWav2 == kWav1 + kTextGroesse && kWav3 == kWav2 + kTextGroesse &&
+              kFuell == kWav3 + kTextGroesse);
 static_assert(kFuell + 1 == kDateiGroesse);
 
 // The seven numbers in the order of the image.
@@ -70,7 +71,8 @@ QByteArray alsBytes(const TEinstellDaten &daten)
 void ausBytes(TEinstellDaten &daten, const QByteArray &bytes)
 {
     QByteArray bild = alsBytes(daten);
-    std::memcpy(bild.data(), bytes.constData(), static_cast<std::size_t>(std::min(bytes.size(), kDateiGroesse)));
+    std::memcpy(bild.data(), bytes.constData(),
+                static_cast<std::size_t>(std::min(bytes.size(), kDateiGroesse)));
     const char *p = bild.constData();
     for (qsizetype i = 0; i < 7; ++i)
         daten.*kZahlFelder[i] = qFromLittleEndian<std::uint16_t>(p + kZahlen + 2 * i);

@@ -209,12 +209,13 @@ int main(int argc, char **argv)
         }
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> antwort(
             xcb_get_image_reply(verbindung,
-                                xcb_get_image(verbindung, XCB_IMAGE_FORMAT_Z_PIXMAP, fenster, versatzX, versatzY,
-                                              breite, hoehe, ~0u),
+                                xcb_get_image(verbindung, XCB_IMAGE_FORMAT_Z_PIXMAP, fenster, versatzX,
+                                              versatzY, breite, hoehe, ~0u),
                                 &fehler),
             std::free);
         std::free(fehler);
-        if (!antwort || antwort->depth != 24 || xcb_get_image_data_length(antwort.get()) < breite * hoehe * 4) {
+        if (!antwort || antwort->depth != 24 ||
+            xcb_get_image_data_length(antwort.get()) < breite * hoehe * 4) {
             // Not mapped (yet), or a frame of another depth: look again.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
@@ -230,7 +231,8 @@ int main(int argc, char **argv)
         zuletztInhalt = inhalt;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(blick - beginn).count();
         if (anzeigeZaehlt) {
-            const auto uhr = std::chrono::duration_cast<std::chrono::milliseconds>(blick.time_since_epoch()).count();
+            const auto uhr =
+                std::chrono::duration_cast<std::chrono::milliseconds>(blick.time_since_epoch()).count();
             std::printf("%6lld %s %016llx %lld.%03lld\n", static_cast<long long>(ms), jetzt.c_str(),
                         static_cast<unsigned long long>(inhalt), static_cast<long long>(uhr / 1000),
                         static_cast<long long>(uhr % 1000));

@@ -112,7 +112,8 @@ int main(int argc, char **argv)
         const char art = klassen[i];
         if (art != '-' && j - i >= 2) {
             if (art != letzte || i - letztesEnde > 5)
-                std::printf("%.3f %s\n", double(i) * 0.02, art == 'X' ? "X" : (std::string("S") + art).c_str());
+                std::printf("%.3f %s\n", double(i) * 0.02,
+                            art == 'X' ? "X" : (std::string("S") + art).c_str());
             letzte = art;
             letztesEnde = j;
         }

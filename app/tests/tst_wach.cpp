@@ -10,10 +10,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <ctime>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 namespace {
 

@@ -28,14 +28,15 @@ QString gesagt(TmainForm &form)
     QStringList lichter;
     for (TShape *licht : {form.Shape1, form.Shape2, form.Shape3})
         lichter << QAccessible::queryAccessibleInterface(licht)->text(QAccessible::Name);
-    return QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Value) + QStringLiteral(" | ") +
-           lichter.join(QStringLiteral("; "));
+    return QAccessible::queryAccessibleInterface(form.Edit1)->text(QAccessible::Value) +
+           QStringLiteral(" | ") + lichter.join(QStringLiteral("; "));
 }
 
 QString zustand(const char *text, const char *oben, const char *mitte, const char *unten)
 {
     return QStringLiteral("%1 | Ampel oben: %2; Ampel Mitte: %3; Ampel unten: %4")
-        .arg(QString::fromUtf8(text), QString::fromUtf8(oben), QString::fromUtf8(mitte), QString::fromUtf8(unten));
+        .arg(QString::fromUtf8(text), QString::fromUtf8(oben), QString::fromUtf8(mitte),
+             QString::fromUtf8(unten));
 }
 
 } // namespace
@@ -102,15 +103,24 @@ void TstZugang::elemente_data()
     QTest::addColumn<QAccessible::Role>("rolle");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("wert");
-    QTest::newRow("window") << "" << QAccessible::Window << "kreidefalter:  - - - Stoppfink - - -" << "";
-    QTest::newRow("display") << "Edit1" << QAccessible::EditableText << "Anzeige" << "";
-    QTest::newRow("top light") << "Shape1" << QAccessible::Graphic << "Ampel oben: rot" << "";
-    QTest::newRow("middle light") << "Shape2" << QAccessible::Graphic << "Ampel Mitte: grau" << "";
-    QTest::newRow("bottom light") << "Shape3" << QAccessible::Graphic << "Ampel unten: grau" << "";
-    QTest::newRow("start") << "BitBtn2" << QAccessible::Button << "Start" << "";
-    QTest::newRow("quit") << "BitBtn1" << QAccessible::Button << "Stoppfink beenden" << "";
-    QTest::newRow("settings") << "BitBtn3" << QAccessible::Button << "Einstellungen" << "";
-    QTest::newRow("credit line") << "Label1" << QAccessible::Link << "Stoppfink – Anleitung" << "";
+    QTest::newRow("window") << "" << QAccessible::Window << "kreidefalter:  - - - Stoppfink - - -"
+                            << "";
+    QTest::newRow("display") << "Edit1" << QAccessible::EditableText << "Anzeige"
+                             << "";
+    QTest::newRow("top light") << "Shape1" << QAccessible::Graphic << "Ampel oben: rot"
+                               << "";
+    QTest::newRow("middle light") << "Shape2" << QAccessible::Graphic << "Ampel Mitte: grau"
+                                  << "";
+    QTest::newRow("bottom light") << "Shape3" << QAccessible::Graphic << "Ampel unten: grau"
+                                  << "";
+    QTest::newRow("start") << "BitBtn2" << QAccessible::Button << "Start"
+                           << "";
+    QTest::newRow("quit") << "BitBtn1" << QAccessible::Button << "Stoppfink beenden"
+                          << "";
+    QTest::newRow("settings") << "BitBtn3" << QAccessible::Button << "Einstellungen"
+                              << "";
+    QTest::newRow("credit line") << "Label1" << QAccessible::Link << "Stoppfink – Anleitung"
+                                 << "";
 }
 
 void TstZugang::elemente()
@@ -141,7 +151,8 @@ void TstZugang::warnungWennGezeigt()
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QAccessibleInterface *anzeige = QAccessible::queryAccessibleInterface(m_form->Edit1);
     QCOMPARE(anzeige->text(QAccessible::Value), QStringLiteral("Halt"));
-    QCOMPARE(anzeige->textInterface()->text(0, anzeige->textInterface()->characterCount()), QStringLiteral("Halt"));
+    QCOMPARE(anzeige->textInterface()->text(0, anzeige->textInterface()->characterCount()),
+             QStringLiteral("Halt"));
     QAccessibleInterface *warnung = QAccessible::queryAccessibleInterface(m_form->Edit2);
     QVERIFY(warnung->state().invisible);
     m_form->setFocus();
@@ -260,8 +271,9 @@ void TstZugang::aktionen()
     QCOMPARE(shell.size(), 1);
     // Never during the run: after its last pause.
     const QStringList &aufrufe = aufzeichner.aufrufe;
-    const auto letztePause = std::find_if(aufrufe.rbegin(), aufrufe.rend(),
-                                          [](const QString &a) { return a.startsWith(QLatin1String("Sleep ")); });
+    const auto letztePause = std::find_if(aufrufe.rbegin(), aufrufe.rend(), [](const QString &a) {
+        return a.startsWith(QLatin1String("Sleep "));
+    });
     QVERIFY2(aufrufe.indexOf(shell[0]) > aufrufe.rend() - letztePause - 1, qPrintable(aufrufe.join(", ")));
 }
 

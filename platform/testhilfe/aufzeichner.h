@@ -46,12 +46,12 @@ public:
     {
         aufrufe << QStringLiteral("Wav %1 %2").arg(platform::ausCp1252(name)).arg(flags);
     }
-    void ShellExecuteA(QWidget *, const QByteArray &verb, const QByteArray &datei, const QByteArray &parameter,
-                       const QByteArray &verzeichnis, int anzeige) override
+    void ShellExecuteA(QWidget *, const QByteArray &verb, const QByteArray &datei,
+                       const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) override
     {
         aufrufe << QStringLiteral("Shell %1 %2 [%3] [%4] %5")
-                       .arg(QString::fromLatin1(verb), platform::ausCp1252(datei), QString::fromLatin1(parameter),
-                            QString::fromLatin1(verzeichnis))
+                       .arg(QString::fromLatin1(verb), platform::ausCp1252(datei),
+                            QString::fromLatin1(parameter), QString::fromLatin1(verzeichnis))
                        .arg(anzeige);
     }
     void Meldung(platform::BoxArt art, const QString &titel, const QString &text) override

@@ -35,7 +35,7 @@ std::vector<std::int16_t> erzeugen(const std::vector<Ton> &toene, double abkling
         const int n = static_cast<int>(ton.sekunden * kRate);
         for (int i = 0; i < n; ++i) {
             const double t = static_cast<double>(i) / kRate;
-            const double anschlag = std::min(1.0, t / 0.004);           // no click at the start
+            const double anschlag = std::min(1.0, t / 0.004);             // no click at the start
             const double ende = std::min(1.0, (ton.sekunden - t) / 0.01); // nor at the end
             const double huelle = anschlag * ende * std::exp(-abklingen * t);
             const double wert = std::sin(2 * kPi * ton.hertz * t) + 0.25 * std::sin(4 * kPi * ton.hertz * t);

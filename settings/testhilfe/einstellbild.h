@@ -28,12 +28,14 @@ struct EinstellZahlen
  * characters after the name being @p rest; then the fill byte.
  */
 inline QByteArray einstellBild(const EinstellZahlen &zahlen,
-                               const std::array<QByteArray, 3> &namen = {"signal1.wav", "signal2.wav", "signal3.wav"},
+                               const std::array<QByteArray, 3> &namen = {"signal1.wav", "signal2.wav",
+                                                                         "signal3.wav"},
                                char rest = '\0', char fuellbyte = '\0')
 {
     QByteArray bild;
-    for (const std::uint16_t zahl : {zahlen.vorbSekunden, zahlen.vorbSignalAb, zahlen.arbeitSignalAb,
-                                     zahlen.arbeitSekunden, zahlen.timerFaktor, zahlen.anzeige, zahlen.tonsignal}) {
+    for (const std::uint16_t zahl :
+         {zahlen.vorbSekunden, zahlen.vorbSignalAb, zahlen.arbeitSignalAb, zahlen.arbeitSekunden,
+          zahlen.timerFaktor, zahlen.anzeige, zahlen.tonsignal}) {
         bild += static_cast<char>(zahl & 0xFF);
         bild += static_cast<char>(zahl >> 8);
     }
