@@ -29,7 +29,7 @@ void einrichten(QCommandLineParser &parser)
 
 } // namespace
 
-std::optional<int> AuskunftGeben(int argc, char **argv)
+std::optional<int> auskunftGeben(int argc, char **argv)
 {
     bool auskunft = false;
     for (int i = 1; i < argc; ++i) {
@@ -51,7 +51,7 @@ std::optional<int> AuskunftGeben(int argc, char **argv)
     return 0;
 }
 
-std::optional<Aufruf> AufrufLesen(const QStringList &argumente, QString *fehler)
+std::optional<Aufruf> aufrufLesen(const QStringList &argumente, QString *fehler)
 {
     // Also the version the network view names in its answers.
     QCoreApplication::setApplicationVersion(QStringLiteral(STOPPFINK_VERSION));

@@ -21,11 +21,11 @@ struct Aufruf
  * display is needed.
  * @return the exit status when the program is to end now
  */
-std::optional<int> AuskunftGeben(int argc, char **argv);
+std::optional<int> auskunftGeben(int argc, char **argv);
 
 /**
  * Reads the arguments left once the application object took its own
  * (-platform, -display, …).
  * @return the request, or nothing with a German message in @p fehler
  */
-std::optional<Aufruf> AufrufLesen(const QStringList &argumente, QString *fehler);
+std::optional<Aufruf> aufrufLesen(const QStringList &argumente, QString *fehler);

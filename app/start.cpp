@@ -7,7 +7,7 @@
 
 Fenster::~Fenster()
 {
-    // Only Hochfahren() sets the builders, and they build into these windows;
+    // Only hochfahren() sets the builders, and they build into these windows;
     // a dialog a test set of its own stays.
     EinstellDialogForm.bauenMit(nullptr);
     if (EinstellDialogForm.vorhanden() == einstellDialog.get())
@@ -21,7 +21,7 @@ Fenster::~Fenster()
     haupt.reset();
 }
 
-std::unique_ptr<Fenster> Hochfahren()
+std::unique_ptr<Fenster> hochfahren()
 {
     auto fenster = std::make_unique<Fenster>();
     fenster->haupt = std::make_unique<TmainForm>();
@@ -39,16 +39,16 @@ std::unique_ptr<Fenster> Hochfahren()
         ziel->einstellDialog = std::make_unique<TEinstellDialogForm>(ziel->haupt.get(), false);
         return ziel->einstellDialog.get();
     });
-    TEinstellDialogForm::StartWerteLaden();
+    TEinstellDialogForm::startWerteLaden();
     // The session may end while an error box about the file is open: it closes
     // the box, and nothing is left to show.
-    if (mainForm->SitzungEndet())
+    if (mainForm->sitzungEndet())
         return nullptr;
     mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
     return fenster;
 }
 
-netz::Stand StandDesFensters(const TmainForm &fenster)
+netz::Stand standDesFensters(const TmainForm &fenster)
 {
     netz::Stand stand;
     stand.text = fenster.Edit1->text();
@@ -58,8 +58,8 @@ netz::Stand StandDesFensters(const TmainForm &fenster)
                   static_cast<platform::TColor>(farbe.blue()) << 16;
     stand.lichter = {fenster.Shape1->BrushColor(), fenster.Shape2->BrushColor(),
                      fenster.Shape3->BrushColor()};
-    stand.lauf = fenster.ImLauf();
-    switch (fenster.Phase()) {
+    stand.lauf = fenster.imLauf();
+    switch (fenster.phase()) {
     case TmainForm::Laufphase::Vorbereitung:
         stand.phase = netz::Phase::Vorbereitung;
         break;
@@ -76,20 +76,20 @@ netz::Stand StandDesFensters(const TmainForm &fenster)
     return stand;
 }
 
-void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
+void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
 {
-    ansicht.zeigen(StandDesFensters(fenster));
+    ansicht.zeigen(standDesFensters(fenster));
     // Directly, on the window's thread, while the run holds it: the view's
     // thread sends on its own.
-    QObject::connect(&fenster, &TmainForm::Gezeigt, &fenster,
-                     [&fenster, &ansicht] { ansicht.zeigen(StandDesFensters(fenster)); });
+    QObject::connect(&fenster, &TmainForm::gezeigt, &fenster,
+                     [&fenster, &ansicht] { ansicht.zeigen(standDesFensters(fenster)); });
 }
 
-netz::Hinweis *NetzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen)
+netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen)
 {
     auto *hinweis = new netz::Hinweis(adressen, fenster.Edit1);
     const auto folgen = [&fenster, hinweis] {
-        const bool zeigen = !fenster.ImLauf() && fenster.Edit1->text().isEmpty();
+        const bool zeigen = !fenster.imLauf() && fenster.Edit1->text().isEmpty();
         if (zeigen != hinweis->isHidden())
             return;
         hinweis->setVisible(zeigen);
@@ -100,6 +100,6 @@ netz::Hinweis *NetzHinweisAnbinden(TmainForm &fenster, const QStringList &adress
             fenster.Edit1->repaint();
     };
     folgen();
-    QObject::connect(&fenster, &TmainForm::Gezeigt, hinweis, folgen);
+    QObject::connect(&fenster, &TmainForm::gezeigt, hinweis, folgen);
     return hinweis;
 }

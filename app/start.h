@@ -41,7 +41,7 @@ struct Fenster
  * @return the windows; null when the session ended during start-up (at an
  * error box), so that the program ends without showing anything
  */
-std::unique_ptr<Fenster> Hochfahren();
+std::unique_ptr<Fenster> hochfahren();
 
 namespace netz {
 class Hinweis;
@@ -50,10 +50,10 @@ struct Stand;
 } // namespace netz
 
 /** What @p fenster shows now, as the network view passes it on. */
-netz::Stand StandDesFensters(const TmainForm &fenster);
+netz::Stand standDesFensters(const TmainForm &fenster);
 
 /** From now on, every change @p fenster shows goes to @p ansicht as well, at once. */
-void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
+void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
 
 /**
  * Lays where to find the network view over the empty display of @p fenster:
@@ -61,4 +61,4 @@ void NetzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
  * run is on and the display is empty; a run hides it before its first count.
  * @return the hint, a child of the display
  */
-netz::Hinweis *NetzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen);
+netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen);

@@ -29,7 +29,7 @@ public:
     bool notify(QObject *empfaenger, QEvent *event) override
     {
         bool ergebnis = false;
-        platform::Abfangen([&] { ergebnis = QApplication::notify(empfaenger, event); });
+        platform::sicherAusfuehren([&] { ergebnis = QApplication::notify(empfaenger, event); });
         return ergebnis;
     }
 };
@@ -45,14 +45,14 @@ int main(int argc, char **argv)
     // parses numbers: set here first, before the thread, it does not change
     // under it.
     std::setlocale(LC_ALL, "");
-    if (const std::optional<int> ende = AuskunftGeben(argc, argv))
+    if (const std::optional<int> ende = auskunftGeben(argc, argv))
         return *ende;
     std::thread schriftenLesen([] { FcInit(); });
     Anwendung anwendung(argc, argv);
     schriftenLesen.join();
     // What is left once Qt took its own options (-platform, -display, …).
     QString fehler;
-    const std::optional<Aufruf> aufruf = AufrufLesen(QCoreApplication::arguments(), &fehler);
+    const std::optional<Aufruf> aufruf = aufrufLesen(QCoreApplication::arguments(), &fehler);
     if (!aufruf) {
         std::fprintf(
             stderr, "stoppfink: %s\nAufruf: stoppfink [--netz [ADRESSE:]PORT]; mehr unter stoppfink --help\n",
@@ -62,9 +62,9 @@ int main(int argc, char **argv)
     // A Wayland desktop finds the window's icon and name through its desktop file.
     QGuiApplication::setDesktopFileName(QStringLiteral(STOPPFINK_ID));
     anwendung.setStyle(QStringLiteral("Fusion"));
-    platform::SchriftenEinrichten();
+    platform::schriftenEinrichten();
 
-    const std::unique_ptr<Fenster> fenster = Hochfahren();
+    const std::unique_ptr<Fenster> fenster = hochfahren();
     if (!fenster)
         return 0;
     // Off unless asked for: then no socket and no thread of it exist.
@@ -72,15 +72,15 @@ int main(int argc, char **argv)
     if (aufruf->netz) {
         netzAnsicht = std::make_unique<netz::NetzAnsicht>(*aufruf->netz);
         if (netzAnsicht->starten(&fehler)) {
-            NetzAnsichtAnbinden(*mainForm, *netzAnsicht);
-            NetzHinweisAnbinden(*mainForm, netzAnsicht->adressen());
+            netzAnsichtAnbinden(*mainForm, *netzAnsicht);
+            netzHinweisAnbinden(*mainForm, netzAnsicht->adressen());
             for (const QString &adresse : netzAnsicht->adressen())
                 std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
             std::fflush(stdout);
         } else {
             netzAnsicht.reset();
             // The clock itself works on without it.
-            platform::FehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
+            platform::fehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
                                                "Stoppfink läuft ohne sie weiter.")
                                     .arg(fehler));
         }

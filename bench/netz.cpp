@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // How soon a step of the run reaches the network view's viewers: the windows
-// built as the program builds them (Hochfahren, then the view bound to the
+// built as the program builds them (hochfahren, then the view bound to the
 // main window), N viewers on a thread of their own, and RUNS runs of the
-// default settings. Each step is timed as the window emits it (Gezeigt) and
+// default settings. Each step is timed as the window emits it (gezeigt) and
 // as each viewer receives it, on the same steady clock; the run's pauses are
 // real pauses of the event loop, only shorter (PAUSE ms each), so that the
 // view's thread sends while the window waits, as in a run.
@@ -39,15 +39,15 @@ class KurzePausen : public platform::Dienste
 {
 public:
     explicit KurzePausen(quint32 ms) : m_ms(ms) {}
-    void Sleep(platform::DWORD) override { platform::PauseMitAntwort(m_ms); }
+    void Sleep(platform::DWORD) override { platform::pauseMitAntwort(m_ms); }
     void MessageBeep(platform::UINT) override {}
     void sndPlaySoundA(const QByteArray &, platform::UINT) override {}
     void ShellExecuteA(QWidget *, const QByteArray &, const QByteArray &, const QByteArray &,
                        const QByteArray &, int) override
     {
     }
-    void Meldung(platform::BoxArt, const QString &, const QString &) override {}
-    void WachHalten(bool) override {}
+    void boxZeigen(platform::BoxArt, const QString &, const QString &) override {}
+    void wachHalten(bool) override {}
 
 private:
     quint32 m_ms;
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
 {
     QApplication anwendung(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    platform::SchriftenEinrichten();
+    platform::schriftenEinrichten();
     const int anzahl = argc > 1 ? std::max(1, std::atoi(argv[1])) : 256;
     const int laeufe = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const auto pause = static_cast<quint32>(argc > 3 ? std::max(1, std::atoi(argv[3])) : 50);
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     QDir::setCurrent(ordner.path());
     KurzePausen dienste(pause);
     platform::setzeDienste(&dienste);
-    const std::unique_ptr<Fenster> fenster = Hochfahren();
+    const std::unique_ptr<Fenster> fenster = hochfahren();
     if (!fenster)
         return 1;
     StandardWerte();
@@ -98,13 +98,13 @@ int main(int argc, char **argv)
     std::vector<Schritt> schritte;
     const auto aufnehmen = [&] {
         const std::int64_t zeit = netz::jetztNs();
-        const QString zeile = zeileVon(StandDesFensters(form));
+        const QString zeile = zeileVon(standDesFensters(form));
         if (schritte.empty() || schritte.back().zeile != zeile)
             schritte.push_back({zeit, zeile});
     };
     aufnehmen();
-    QObject::connect(&form, &TmainForm::Gezeigt, &form, aufnehmen);
-    NetzAnsichtAnbinden(form, ansicht);
+    QObject::connect(&form, &TmainForm::gezeigt, &form, aufnehmen);
+    netzAnsichtAnbinden(form, ansicht);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;

@@ -19,6 +19,6 @@ public:
                        const QByteArray &, int) override
     {
     }
-    void Meldung(platform::BoxArt, const QString &, const QString &) override {}
-    void WachHalten(bool wach) override { platform::echteDienste().WachHalten(wach); }
+    void boxZeigen(platform::BoxArt, const QString &, const QString &) override {}
+    void wachHalten(bool wach) override { platform::echteDienste().wachHalten(wach); }
 };

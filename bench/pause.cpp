@@ -78,6 +78,6 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     messen("sleep of the thread", anzahl, ms,
            [](int d) { std::this_thread::sleep_for(std::chrono::milliseconds(d)); });
-    messen("pause answering the window", anzahl, ms, [](int d) { platform::PauseMitAntwort(d); });
+    messen("pause answering the window", anzahl, ms, [](int d) { platform::pauseMitAntwort(d); });
     return 0;
 }

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
 {
     QApplication anwendung(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    platform::SchriftenEinrichten();
+    platform::schriftenEinrichten();
     const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     bool voll = false;
     int zuschauerZahl = 0;
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     if (voll) {
-        form.Projektor()->umschalten();
+        form.projektor()->umschalten();
         QTest::qWait(500);
     }
 
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     std::unique_ptr<ZuschauerFaden> zuschauer;
     if (zuschauerZahl > 0) {
         ansicht = ansichtAufLoopback();
-        NetzAnsichtAnbinden(form, *ansicht);
+        netzAnsichtAnbinden(form, *ansicht);
         zuschauer = std::make_unique<ZuschauerFaden>(ansicht->port(), zuschauerZahl);
     }
 

@@ -37,7 +37,7 @@ long rssKb()
 int main(int argc, char **argv)
 {
     QApplication anwendung(argc, argv);
-    platform::SchriftenEinrichten();
+    platform::schriftenEinrichten();
     const int laeufe = argc > 1 ? std::max(11, atoi(argv[1])) : 200;
     StandardWerte();
     TmainForm form;

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
 {
     QApplication anwendung(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    platform::SchriftenEinrichten();
+    platform::schriftenEinrichten();
     const int tasten = argc > 1 ? std::max(10, atoi(argv[1])) : 10000;
     const int block = argc > 2 ? std::clamp(atoi(argv[2]), 1, tasten) : tasten / 10;
 

@@ -52,7 +52,7 @@ constexpr QSize kFensterGroesse(790, 541);
 /** Its frame, as long as the window system has not told its own. */
 constexpr QSize kRahmen(8, 34);
 
-/** One axis of Fensterplatz(). */
+/** One axis of fensterplatz(). */
 int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
 {
     if (groesse >= laenge)
@@ -131,7 +131,7 @@ void signal(const TKurzText &wav)
     case tonKeiner:
         return;
     case tonWavDateien:
-        sndPlaySoundA(wav.Text(), SND_ASYNC);
+        sndPlaySoundA(wav.text(), SND_ASYNC);
         return;
     default:
         MessageBeep(0);
@@ -155,13 +155,13 @@ QString ZahlText(std::uint16_t Zahl)
     }
 }
 
-QPoint Fensterplatz(const QRect &verfuegbar)
+QPoint fensterplatz(const QRect &verfuegbar)
 {
     return {achsenPlatz(kFensterPlatz.x(), verfuegbar.x(), verfuegbar.width(), kFensterGroesse.width()),
             achsenPlatz(kFensterPlatz.y(), verfuegbar.y(), verfuegbar.height(), kFensterGroesse.height())};
 }
 
-QSize Fenstergroesse(const QRect &verfuegbar, QSize rahmen)
+QSize fenstergroesse(const QRect &verfuegbar, QSize rahmen)
 {
     const QSize form = kFensterGroesse - kRahmen;
     if (verfuegbar.width() >= kFensterGroesse.width() && verfuegbar.height() >= kFensterGroesse.height())
@@ -177,7 +177,7 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
 
     // The window last: its height then reaches only the controls without one
     // of their own, and the line edits lay out no text in a size they lose again.
-    PixelHoehen(
+    pixelHoehen(
         {{Edit1, 327}, {BitBtn2, 24}, {BitBtn1, 11}, {BitBtn3, 11}, {Edit2, 16}, {Label1, 13}, {this, 11}});
     QPalette farben = palette();
     farben.setColor(QPalette::WindowText, alsQColor(clBlack));
@@ -193,16 +193,16 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     farben.setColor(QPalette::WindowText, alsQColor(clBlue));
     Label1->setPalette(farben);
 
-    QIcon symbol(Bild(QStringLiteral("stoppfink")));
-    symbol.addPixmap(Bild(QStringLiteral("stoppfink"), 2.0));
+    QIcon symbol(programmBild(QStringLiteral("stoppfink")));
+    symbol.addPixmap(programmBild(QStringLiteral("stoppfink"), 2.0));
     setWindowIcon(symbol);
     BitBtn2->setGlyph(QStringLiteral("start"));
     BitBtn1->setGlyph(QStringLiteral("beenden"));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TmainForm::BitBtn2Click));
+    connect(BitBtn2, &QPushButton::clicked, this, sichererSlot(this, &TmainForm::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
-    connect(Timer1, &TTimer::OnTimer, this, abgefangen(this, &TmainForm::Timer1Timer));
+    connect(Timer1, &TTimer::OnTimer, this, sichererSlot(this, &TmainForm::Timer1Timer));
     Label1->installEventFilter(this);
     connect(Label1, &TVerweis::aktiviert, this, [this] { nachDemLauf([this] { Label1Click(); }); });
     zugangEinrichten(*this);
@@ -213,9 +213,9 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     // that changed meanwhile.
     connect(m_projektor, &Projektoransicht::zurueck, this, [this] {
         if (m_projektor->verkleinern() || !ganzSichtbar(frameGeometry()))
-            Platzieren();
+            platzieren();
     });
-    Platzieren(QGuiApplication::screenAt(kFensterPlatz));
+    platzieren(QGuiApplication::screenAt(kFensterPlatz));
     // The repeats of F11 held down are no presses: they would flip the view
     // back and forth for as long as it is held (as far as the window system
     // tells them apart from presses).
@@ -223,7 +223,7 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     f11->setAutoRepeat(false);
     connect(f11, &QShortcut::activated, this, [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
 
-    Abfangen([this] { FormCreate(); });
+    sicherAusfuehren([this] { FormCreate(); });
 }
 
 template <class Handler> void TmainForm::nachDemLauf(Handler handler)
@@ -237,18 +237,18 @@ template <class Handler> void TmainForm::nachDemLauf(Handler handler)
                 this,
                 [handler] {
                     if (!modalOffen())
-                        Abfangen(handler);
+                        sicherAusfuehren(handler);
                 },
                 Qt::QueuedConnection);
         });
         return;
     }
-    Abfangen(handler);
+    sicherAusfuehren(handler);
 }
 
 void TmainForm::FormCreate()
 {
-    EinstellPfadSetzen();
+    einstellPfadSetzen();
     Shape1->setBrushColor(clRed);
     Shape2->setBrushColor(clGray);
     Shape3->setBrushColor(clGray);
@@ -258,7 +258,7 @@ void TmainForm::FormCreate()
     HaltAktiv = false;
 }
 
-void TmainForm::Platzieren(QScreen *bildschirm)
+void TmainForm::platzieren(QScreen *bildschirm)
 {
     if (!bildschirm)
         bildschirm = screen();
@@ -271,15 +271,15 @@ void TmainForm::Platzieren(QScreen *bildschirm)
     if (!testAttribute(Qt::WA_WState_Created) || rahmen.isEmpty())
         rahmen = kRahmen;
     // A size of the user's own stays where the form fits.
-    const QSize groesse = Fenstergroesse(verfuegbar, rahmen);
+    const QSize groesse = fenstergroesse(verfuegbar, rahmen);
     const bool verkleinern = groesse != kFensterGroesse - kRahmen;
     if (verkleinern || m_projektor->verkleinern())
         resize(groesse);
     m_projektor->setVerkleinern(verkleinern);
-    move(Fensterplatz(verfuegbar));
+    move(fensterplatz(verfuegbar));
 }
 
-void TmainForm::BildschirmFolgen()
+void TmainForm::bildschirmFolgen()
 {
     QScreen *bildschirm = screen();
     if (bildschirm == m_bildschirm)
@@ -295,14 +295,14 @@ void TmainForm::BildschirmFolgen()
         return;
     // A panel that comes or goes, a screen made smaller or larger: the
     // window is placed again by the rule it was placed by at start-up.
-    connect(bildschirm, &QScreen::availableGeometryChanged, this, [this] { Platzieren(); });
+    connect(bildschirm, &QScreen::availableGeometryChanged, this, [this] { platzieren(); });
     const QRect verfuegbar = bildschirm->availableGeometry();
     QSize rahmen = frameGeometry().size() - size();
     if (rahmen.isEmpty())
         rahmen = kRahmen;
     if (verloren || !ganzSichtbar(frameGeometry()) || m_projektor->verkleinern() ||
-        Fenstergroesse(verfuegbar, rahmen) != kFensterGroesse - kRahmen)
-        Platzieren();
+        fenstergroesse(verfuegbar, rahmen) != kFensterGroesse - kRahmen)
+        platzieren();
 }
 
 void TmainForm::showEvent(QShowEvent *event)
@@ -310,11 +310,11 @@ void TmainForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (QWindow *fenster = windowHandle(); fenster && !m_bildschirmVerbunden) {
         m_bildschirmVerbunden = true;
-        connect(fenster, &QWindow::screenChanged, this, [this] { BildschirmFolgen(); });
-        BildschirmFolgen();
+        connect(fenster, &QWindow::screenChanged, this, [this] { bildschirmFolgen(); });
+        bildschirmFolgen();
     }
     if (!event->spontaneous())
-        Abfangen([this] { FormShow(); });
+        sicherAusfuehren([this] { FormShow(); });
 }
 
 void TmainForm::FormShow()
@@ -341,7 +341,7 @@ void TmainForm::closeEvent(QCloseEvent *event)
         return;
     }
     // Ask first: an error in the handler must not let the window close.
-    Abfangen([this, event] { FormClose(event); });
+    sicherAusfuehren([this, event] { FormClose(event); });
 }
 
 void TmainForm::FormClose(QCloseEvent *event)
@@ -358,7 +358,7 @@ void TmainForm::keyPressEvent(QKeyEvent *event)
     // not want must not reach it.
     if (QApplication::focusWidget() == this && !event->text().isEmpty()) {
         const QChar Key = event->text().front();
-        Abfangen([this, Key] { FormKeyPress(Key); });
+        sicherAusfuehren([this, Key] { FormKeyPress(Key); });
         return;
     }
     QWidget::keyPressEvent(event);
@@ -407,7 +407,7 @@ void TmainForm::Timer1Timer()
     m_phase = Laufphase::Keine;
     Edit2->setVisible(false);
     Timer1->setEnabled(false);
-    emit Gezeigt();
+    emit gezeigt();
 }
 
 void TmainForm::BitBtn2Click()
@@ -431,11 +431,11 @@ void TmainForm::BitBtn2Click()
     };
     // A projector that blanks in the middle of a run is the one thing a room must not see.
     schritt([this] {
-        WachHalten(true);
+        wachHalten(true);
         LaufVorbereitung();
         LaufArbeit();
     });
-    schritt([] { WachHalten(false); });
+    schritt([] { wachHalten(false); });
     schritt([this] { WartendeEingaben(); });
     m_imLauf = false;
     AmpelReset();
@@ -453,7 +453,7 @@ void TmainForm::WartendeEingaben()
     ZurueckgehaltenesAusfuehren();
 }
 
-void TmainForm::StartSperren()
+void TmainForm::startSperren()
 {
     // The form itself holds the focus during a run.
     setFocus();
@@ -461,7 +461,7 @@ void TmainForm::StartSperren()
     BitBtn2->repaint();
 }
 
-void TmainForm::DisplayZeigen(const QString &text)
+void TmainForm::displayZeigen(const QString &text)
 {
     // The colour reaches the widget only together with a text: a colour change
     // on its own must leave nothing pending that another repaint would show.
@@ -473,42 +473,42 @@ void TmainForm::DisplayZeigen(const QString &text)
     }
     Edit1->zeigen(text);
     qCDebug(lcAnzeige).noquote() << "gezeigt" << text;
-    emit Gezeigt();
+    emit gezeigt();
 }
 
 void TmainForm::LaufVorbereitung()
 {
-    StartSperren();
+    startSperren();
     m_phase = Laufphase::Vorbereitung;
     Shape2->setBrushColor(clYellow);
     Shape2->repaint();
     Shape1->setBrushColor(clGray);
     Shape1->repaint();
-    emit Gezeigt();
+    emit gezeigt();
     m_displayFarbe = clYellow;
 
     const int signalAb = Einstellungen.VorbSignalAb;
     for (int i = Einstellungen.VorbSekunden; i >= 1; --i) {
         if (i <= signalAb)
             TonSekunde();
-        DisplayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
+        displayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
         Sleep(pauseNach(i, signalAb));
     }
     TonLos();
     m_displayFarbe = clGreen;
-    DisplayZeigen(QStringLiteral("Los"));
+    displayZeigen(QStringLiteral("Los"));
     Sleep(pauseNach(0, signalAb));
 }
 
 void TmainForm::LaufArbeit()
 {
-    StartSperren();
+    startSperren();
     m_phase = Laufphase::Arbeit;
     Shape3->setBrushColor(clGreen);
     Shape3->repaint();
     Shape2->setBrushColor(clGray);
     Shape2->repaint();
-    emit Gezeigt();
+    emit gezeigt();
     m_displayFarbe = clGreen;
 
     const int signalAb = Einstellungen.ArbeitSignalAb;
@@ -521,12 +521,12 @@ void TmainForm::LaufArbeit()
         m_displayFarbe = clYellow;
         Shape2->setBrushColor(clYellow);
         Shape2->repaint();
-        emit Gezeigt();
+        emit gezeigt();
     };
     for (int i = sekunden - 1; i >= 1; --i) {
         if (i <= signalAb)
             TonSekunde();
-        DisplayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
+        displayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
         if (i == signalAb)
             gelbAb();
         Sleep(pauseNach(i, signalAb));
@@ -537,7 +537,7 @@ void TmainForm::LaufArbeit()
     TonHalt();
     m_displayFarbe = clRed;
     m_phase = Laufphase::Halt;
-    DisplayZeigen(QStringLiteral("Halt"));
+    displayZeigen(QStringLiteral("Halt"));
     Timer1->setEnabled(true);
     HaltAktiv = true;
 }
@@ -552,7 +552,7 @@ void TmainForm::AmpelReset()
     // A run broken off ends here; "Halt" stays until the display is emptied.
     if (m_phase != Laufphase::Halt)
         m_phase = Laufphase::Keine;
-    emit Gezeigt();
+    emit gezeigt();
 }
 
 void TmainForm::TonSekunde()

@@ -34,7 +34,7 @@ QString ZahlText(std::uint16_t Zahl);
  * moved the least so that all of it shows; on a screen too small for it, at
  * the area's top-left corner.
  */
-QPoint Fensterplatz(const QRect &verfuegbar);
+QPoint fensterplatz(const QRect &verfuegbar);
 
 /**
  * The main window's client size on a screen whose available area is
@@ -42,7 +42,7 @@ QPoint Fensterplatz(const QRect &verfuegbar);
  * where the window fits, otherwise as much of the area as the window can
  * have, never more than the form's size.
  */
-QSize Fenstergroesse(const QRect &verfuegbar, QSize rahmen);
+QSize fenstergroesse(const QRect &verfuegbar, QSize rahmen);
 
 class TmainForm : public QWidget, public Ui::TmainForm
 {
@@ -61,16 +61,16 @@ public:
     void TonHalt();
 
     /** F11: the projector view and back; a press during a run acts after it. */
-    Projektoransicht *Projektor() const { return m_projektor; }
+    Projektoransicht *projektor() const { return m_projektor; }
 
     /** Whether the platform is ending the program, as at logout. */
-    bool SitzungEndet() const { return m_sitzungEndet; }
+    bool sitzungEndet() const { return m_sitzungEndet; }
 
     /** Which countdown of a run is on; Halt from "Halt" until the display is emptied. */
     enum class Laufphase { Keine, Vorbereitung, Arbeit, Halt };
-    Laufphase Phase() const { return m_phase; }
+    Laufphase phase() const { return m_phase; }
     /** From Start until the lights are back to idle. */
-    bool ImLauf() const { return m_imLauf; }
+    bool imLauf() const { return m_imLauf; }
 
 signals:
     /**
@@ -78,7 +78,7 @@ signals:
      * "Halt", each light, the lights back to idle, the display emptied. Sent
      * as soon as the change is painted, during a run too.
      */
-    void Gezeigt();
+    void gezeigt();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -99,14 +99,14 @@ private:
 
     /**
      * Puts the ordinary window on @p bildschirm (its own screen when none is
-     * given) as at start-up: at Fensterplatz, and on a screen too small for
+     * given) as at start-up: at fensterplatz, and on a screen too small for
      * it as large as the screen allows, the form scaled down to fit.
      */
-    void Platzieren(QScreen *bildschirm = nullptr);
+    void platzieren(QScreen *bildschirm = nullptr);
     /** Follows the window's screen: its available area and the screen it is on. */
-    void BildschirmFolgen();
-    void StartSperren();
-    void DisplayZeigen(const QString &text);
+    void bildschirmFolgen();
+    void startSperren();
+    void displayZeigen(const QString &text);
     void WartendeEingaben();
     /** Runs a click handler now, or after the run when the click waited for it. */
     template <class Handler> void nachDemLauf(Handler handler);

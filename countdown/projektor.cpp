@@ -153,7 +153,7 @@ void Projektoransicht::einschalten()
     // Without a window manager nobody sizes a full-screen window: it is given
     // its screen's area itself. Under a window manager or a Wayland
     // compositor a size asked for would end the full-screen state.
-    const bool vomSystem = platform::VollbildVomSystem();
+    const bool vomSystem = platform::vollbildVomSystem();
     if (!vomSystem && bildschirm && m_form->geometry() != bildschirm->geometry())
         m_form->setGeometry(bildschirm->geometry());
     anFensterAnpassen();
@@ -171,7 +171,7 @@ void Projektoransicht::ausschalten()
     // An X11 window manager puts the window back where and as large as it
     // was itself; asked for a place meanwhile, it may still be busy with the
     // full screen. A Wayland client sets the size it draws at.
-    const bool vomSystem = platform::VollbildVomSystem();
+    const bool vomSystem = platform::vollbildVomSystem();
     const bool verwalterStelltZurueck = vomSystem && QGuiApplication::platformName() == QLatin1String("xcb");
     if (!verwalterStelltZurueck && !(m_zustandVorher & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_form->setGeometry(m_fensterVorher);
@@ -224,7 +224,7 @@ void Projektoransicht::fertig()
 void Projektoransicht::bildschirmFolgen()
 {
     // A window manager gives a full-screen window its screen's new area itself.
-    if (m_aktiv && m_bildschirm && !platform::VollbildVomSystem())
+    if (m_aktiv && m_bildschirm && !platform::vollbildVomSystem())
         m_form->setGeometry(m_bildschirm->geometry());
 }
 

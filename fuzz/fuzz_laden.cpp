@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     try {
         EinstellungenLaden();
     } catch (const platform::Fehler &f) {
-        lesefehler = f.Meldung() == QLatin1String(platform::LeseFehlerText);
+        lesefehler = f.text() == QLatin1String(platform::LeseFehlerText);
         if (!lesefehler)
             std::abort();
     }
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     // Every name reads as at most 250 characters, whatever its length byte says.
     for (const TKurzText *text :
          {&Einstellungen.WavSignal1, &Einstellungen.WavSignal2, &Einstellungen.WavSignal3})
-        if (text->Text().size() > TKurzText::Kapazitaet)
+        if (text->text().size() > TKurzText::Kapazitaet)
             std::abort();
     return 0;
 }

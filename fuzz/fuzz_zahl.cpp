@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     try {
         wert = platform::StrToInt(text);
     } catch (const platform::Fehler &f) {
-        if (f.Meldung() != platform::KeinIntegerText(text))
+        if (f.text() != platform::keinIntegerText(text))
             std::abort();
     }
     if (wert != nachGrammatik(utf8))

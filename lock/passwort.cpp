@@ -47,7 +47,7 @@ public:
 TPasswortForm::TPasswortForm(QWidget *parent) : platform::TDialog(parent)
 {
     setupUi(this);
-    platform::PixelHoehen({{this, 11}, {Label1, 13}, {Edit1, 16}, {BitBtn1, 11}});
+    platform::pixelHoehen({{this, 11}, {Label1, 13}, {Edit1, 16}, {BitBtn1, 11}});
     Edit1->setValidator(new KleinValidator(Edit1));
     // The field lays out its whole echo, and the validator reads its whole
     // text, at every key: unbounded, typing would cost more with every
@@ -55,7 +55,7 @@ TPasswortForm::TPasswortForm(QWidget *parent) : platform::TDialog(parent)
     // keeps a key's cost bounded, and a cut-off entry still can never match.
     Edit1->setMaxLength(kPasswortHoechstens + 1);
     sternStilSetzen();
-    connect(BitBtn1, &QPushButton::clicked, this, platform::abgefangen(this, &TPasswortForm::BitBtn1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, platform::sichererSlot(this, &TPasswortForm::BitBtn1Click));
     Edit1->installEventFilter(this);
 }
 
@@ -63,7 +63,7 @@ void TPasswortForm::showEvent(QShowEvent *event)
 {
     platform::TDialog::showEvent(event);
     if (!event->spontaneous())
-        platform::Abfangen([this] { FormShow(); });
+        platform::sicherAusfuehren([this] { FormShow(); });
 }
 
 void TPasswortForm::changeEvent(QEvent *event)
@@ -100,7 +100,7 @@ void TPasswortForm::BitBtn1Click()
     QString meldung;
     const Pruefung pruefung = PasswortPruefen(Edit1->text(), PasswortDatei, &meldung);
     if (pruefung != Pruefung::Richtig && pruefung != Pruefung::Falsch)
-        platform::FehlerBox(meldung);
+        platform::fehlerBox(meldung);
     done(pruefung == Pruefung::Richtig ? platform::mrOk : platform::mrCancel);
     Edit1->setFocus();
 }
@@ -115,7 +115,7 @@ bool TPasswortForm::eventFilter(QObject *objekt, QEvent *event)
             text = QStringLiteral("\r");
         if (!text.isEmpty()) {
             const QChar Key = text.front();
-            platform::Abfangen([this, Key] { Edit1KeyPress(Key); });
+            platform::sicherAusfuehren([this, Key] { Edit1KeyPress(Key); });
         }
     }
     return platform::TDialog::eventFilter(objekt, event);

@@ -39,7 +39,7 @@ xcb_window_t pruefFenster(xcb_connection_t *verbindung, xcb_window_t fenster, xc
 
 } // namespace
 
-bool VollbildVomSystem()
+bool vollbildVomSystem()
 {
     auto *anwendung = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     auto *x = anwendung ? anwendung->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -13,6 +13,6 @@ namespace platform {
  * size the program asks for meanwhile would end the full-screen state.
  * Asked anew at each call: a window manager may come or go while the program runs.
  */
-bool VollbildVomSystem();
+bool vollbildVomSystem();
 
 } // namespace platform

@@ -8,11 +8,11 @@
 
 namespace platform {
 
-void meldung(BoxArt art, const QString &titel, const QString &text);
+void boxZeigen(BoxArt art, const QString &titel, const QString &text);
 
 Fehler::Fehler(QString meldung) : m_meldung(std::move(meldung)), m_utf8(m_meldung.toUtf8()) {}
 
-QString AnwendungsTitelAus(const QString &programmPfad)
+QString anwendungsTitelAus(const QString &programmPfad)
 {
     QString name = QFileInfo(programmPfad).fileName();
     const qsizetype punkt = name.indexOf(QLatin1Char('.'));
@@ -23,32 +23,32 @@ QString AnwendungsTitelAus(const QString &programmPfad)
     return name;
 }
 
-QString AnwendungsTitel()
+QString anwendungsTitel()
 {
-    return QCoreApplication::instance() ? AnwendungsTitelAus(QCoreApplication::applicationFilePath())
+    return QCoreApplication::instance() ? anwendungsTitelAus(QCoreApplication::applicationFilePath())
                                         : QString();
 }
 
-QString StandardFehlerText(const QString &meldung)
+QString standardFehlerText(const QString &meldung)
 {
     if (!meldung.isEmpty() && meldung.back() > QLatin1Char('.'))
         return meldung + QLatin1Char('.');
     return meldung;
 }
 
-void FehlerBox(const QString &text)
+void fehlerBox(const QString &text)
 {
-    meldung(BoxArt::Fehler, QStringLiteral("Fehler"), text);
+    boxZeigen(BoxArt::Fehler, QStringLiteral("Fehler"), text);
 }
 
-void HinweisBox(const QString &text)
+void hinweisBox(const QString &text)
 {
-    meldung(BoxArt::Hinweis, AnwendungsTitel(), text);
+    boxZeigen(BoxArt::Hinweis, anwendungsTitel(), text);
 }
 
-void ZeigeStandardFehler(const QString &text)
+void zeigeStandardFehler(const QString &text)
 {
-    meldung(BoxArt::StandardFehler, AnwendungsTitel(), StandardFehlerText(text));
+    boxZeigen(BoxArt::StandardFehler, anwendungsTitel(), standardFehlerText(text));
 }
 
 } // namespace platform

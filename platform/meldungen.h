@@ -3,7 +3,7 @@
 
 // Errors that end a handler, and the boxes that show them. An error escaping a
 // handler is shown by the standard error box and the program goes on with the
-// next event, which is why every handler runs inside Abfangen: an exception
+// next event, which is why every handler runs inside sicherAusfuehren: an exception
 // must never reach Qt's event loop.
 
 #include <QString>
@@ -18,7 +18,7 @@ class Fehler : public std::exception
 {
 public:
     explicit Fehler(QString meldung);
-    const QString &Meldung() const { return m_meldung; }
+    const QString &text() const { return m_meldung; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -32,44 +32,44 @@ inline const char *const SchreibFehlerText = "Stream-Schreibfehler";
 
 /** The title of the application: the program file's name up to its first dot, all but the first letter small.
  */
-QString AnwendungsTitelAus(const QString &programmPfad);
-/** AnwendungsTitelAus() of the running program. */
-QString AnwendungsTitel();
+QString anwendungsTitelAus(const QString &programmPfad);
+/** anwendungsTitelAus() of the running program. */
+QString anwendungsTitel();
 
 /** The text of the standard error box: a full stop is appended when the last character sorts after it. */
-QString StandardFehlerText(const QString &meldung);
+QString standardFehlerText(const QString &meldung);
 
 /**
  * Error box: caption "Fehler", stop icon, one OK, over the program's active window (centred on the screen
  * while it has none). The text is plain text; a carriage return breaks the line.
  */
-void FehlerBox(const QString &text);
+void fehlerBox(const QString &text);
 /** Plain box: the application title as caption, no icon. */
-void HinweisBox(const QString &text);
+void hinweisBox(const QString &text);
 /** The standard error box for an error that escaped a handler. */
-void ZeigeStandardFehler(const QString &meldung);
+void zeigeStandardFehler(const QString &meldung);
 
 /** Runs a handler; an error escaping it is shown in the standard error box. */
-template <class Handler> void Abfangen(Handler &&handler) noexcept
+template <class Handler> void sicherAusfuehren(Handler &&handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
     } catch (const Fehler &fehler) {
-        ZeigeStandardFehler(fehler.Meldung());
+        zeigeStandardFehler(fehler.text());
     } catch (const std::exception &fehler) {
-        ZeigeStandardFehler(QString::fromLocal8Bit(fehler.what()));
+        zeigeStandardFehler(QString::fromLocal8Bit(fehler.what()));
     } catch (...) {
-        ZeigeStandardFehler(QStringLiteral("Unbekannter Fehler"));
+        zeigeStandardFehler(QStringLiteral("Unbekannter Fehler"));
     }
 }
 
 /**
- * A slot that runs an object's handler inside Abfangen, for connect():
- * connect(knopf, &QPushButton::clicked, this, abgefangen(this, &Form::BitBtn1Click)).
+ * A slot that runs an object's handler inside sicherAusfuehren, for connect():
+ * connect(knopf, &QPushButton::clicked, this, sichererSlot(this, &Form::BitBtn1Click)).
  */
-template <class Objekt> auto abgefangen(Objekt *objekt, void (Objekt::*handler)())
+template <class Objekt> auto sichererSlot(Objekt *objekt, void (Objekt::*handler)())
 {
-    return [objekt, handler] { Abfangen([objekt, handler] { (objekt->*handler)(); }); };
+    return [objekt, handler] { sicherAusfuehren([objekt, handler] { (objekt->*handler)(); }); };
 }
 
 } // namespace platform

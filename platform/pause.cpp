@@ -22,7 +22,7 @@ std::vector<std::function<void()>> gehalten;
 
 } // namespace
 
-void PauseMitAntwort(quint32 ms)
+void pauseMitAntwort(quint32 ms)
 {
     if (!QCoreApplication::instance()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -63,7 +63,8 @@ Lauf::~Lauf()
     // opened by an earlier one would block finds that dialog open.
     for (auto &handler : jetzt) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h = std::move(handler)] { Abfangen(h); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [h = std::move(handler)] { sicherAusfuehren(h); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -72,7 +73,7 @@ void ZurueckgehaltenesAusfuehren()
     std::vector<std::function<void()>> jetzt;
     jetzt.swap(gehalten);
     for (auto &handler : jetzt)
-        Abfangen(handler);
+        sicherAusfuehren(handler);
 }
 
 bool imLauf()
@@ -86,7 +87,7 @@ void zurueckhalten(std::function<void()> handler)
         gehalten.push_back(std::move(handler));
         return;
     }
-    Abfangen(handler);
+    sicherAusfuehren(handler);
 }
 
 } // namespace platform

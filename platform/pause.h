@@ -20,7 +20,7 @@ namespace platform {
  * system sends that is not user input. Without an application object it
  * simply blocks.
  */
-void PauseMitAntwort(quint32 ms);
+void pauseMitAntwort(quint32 ms);
 
 /**
  * Marks a run: while one lives, zurueckhalten() holds what it is given.

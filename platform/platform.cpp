@@ -33,7 +33,7 @@ QWidget *besitzer()
 class EchteDienste final : public Dienste
 {
 public:
-    void Sleep(DWORD ms) override { PauseMitAntwort(ms); }
+    void Sleep(DWORD ms) override { pauseMitAntwort(ms); }
 
     void MessageBeep(UINT) override { m_klang.glocke(); }
 
@@ -50,7 +50,7 @@ public:
             QDesktopServices::openUrl(QUrl::fromUserInput(ausCp1252(datei)));
     }
 
-    void Meldung(BoxArt art, const QString &titel, const QString &text) override
+    void boxZeigen(BoxArt art, const QString &titel, const QString &text) override
     {
         QString zeilen = text;
         zeilen.replace(QLatin1String("\r\n"), QLatin1String("\n"))
@@ -64,7 +64,7 @@ public:
         box.exec();
     }
 
-    void WachHalten(bool wach) override
+    void wachHalten(bool wach) override
     {
         // A run is about to sound its signals: the sound server is reached now,
         // not at the first tick.
@@ -134,14 +134,14 @@ void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const 
     dienste().ShellExecuteA(fenster, verb, datei, parameter, verzeichnis, anzeige);
 }
 
-void WachHalten(bool wach)
+void wachHalten(bool wach)
 {
-    dienste().WachHalten(wach);
+    dienste().wachHalten(wach);
 }
 
-void meldung(BoxArt art, const QString &titel, const QString &text)
+void boxZeigen(BoxArt art, const QString &titel, const QString &text)
 {
-    dienste().Meldung(art, titel, text);
+    dienste().boxZeigen(art, titel, text);
 }
 
 QByteArray GetCurrentDirectoryA()

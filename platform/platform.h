@@ -40,9 +40,9 @@ public:
     virtual void ShellExecuteA(QWidget *fenster, const QByteArray &verb, const QByteArray &datei,
                                const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) = 0;
     /** Shows a modal box over the program's active window and returns when it is closed. */
-    virtual void Meldung(BoxArt art, const QString &titel, const QString &text) = 0;
+    virtual void boxZeigen(BoxArt art, const QString &titel, const QString &text) = 0;
     /** Keeps the screen from blanking (true) or lets it blank again (false); returns when done. */
-    virtual void WachHalten(bool wach) = 0;
+    virtual void wachHalten(bool wach) = 0;
 };
 
 /** The real backend, for a replacement that passes some calls on. */
@@ -68,7 +68,7 @@ void sndPlaySoundA(const QByteArray &name, UINT flags);
 void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const char *parameter,
                    const char *verzeichnis, int anzeige);
 /** Keeps the screen awake while a run lasts: true at Start, false after "Halt". */
-void WachHalten(bool wach);
+void wachHalten(bool wach);
 
 /** The working directory, in the file system's encoding; empty when it cannot be determined. */
 QByteArray GetCurrentDirectoryA();

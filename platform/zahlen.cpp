@@ -26,14 +26,14 @@ bool istZiffer(QChar c)
 
 } // namespace
 
-QString KeinIntegerText(const QString &text)
+QString keinIntegerText(const QString &text)
 {
     return QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
 }
 
 std::int32_t StrToInt(const QString &text)
 {
-    const auto fehler = [&text] { return Fehler(KeinIntegerText(text)); };
+    const auto fehler = [&text] { return Fehler(keinIntegerText(text)); };
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == QLatin1Char(' '))

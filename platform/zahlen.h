@@ -16,6 +16,6 @@ namespace platform {
 std::int32_t StrToInt(const QString &text);
 
 /** The message of the conversion error for @p text. */
-QString KeinIntegerText(const QString &text);
+QString keinIntegerText(const QString &text);
 
 } // namespace platform

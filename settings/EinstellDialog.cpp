@@ -19,7 +19,7 @@ platform::BeiBedarf<TEinstellDialogForm> EinstellDialogForm;
 TEinstellDialogForm::TEinstellDialogForm(QWidget *parent, bool laden) : platform::TDialog(parent)
 {
     setupUi(this);
-    platform::PixelHoehen({{this, 11}, {BitBtn1, 11}});
+    platform::pixelHoehen({{this, 11}, {BitBtn1, 11}});
     // Labels take the size of their text, at the places the form gives.
     for (QLabel *beschriftung : findChildren<QLabel *>())
         beschriftung->adjustSize();
@@ -35,20 +35,20 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent, bool laden) : platform
     for (qsizetype i = 1; i < reihe.size(); ++i)
         setTabOrder(reihe[i - 1], reihe[i]);
 
-    using platform::abgefangen;
+    using platform::sichererSlot;
     connect(RadioGroup1, &platform::TRadioGroup::Click, this,
-            abgefangen(this, &TEinstellDialogForm::RadioGroup1Click));
-    connect(BitBtn1, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn2Click));
-    connect(BitBtn3, &QPushButton::clicked, this, abgefangen(this, &TEinstellDialogForm::BitBtn3Click));
+            sichererSlot(this, &TEinstellDialogForm::RadioGroup1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, sichererSlot(this, &TEinstellDialogForm::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, sichererSlot(this, &TEinstellDialogForm::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, sichererSlot(this, &TEinstellDialogForm::BitBtn3Click));
 
     if (laden)
-        StartWerteLaden();
+        startWerteLaden();
 }
 
-void TEinstellDialogForm::StartWerteLaden()
+void TEinstellDialogForm::startWerteLaden()
 {
-    platform::Abfangen([] { FormCreate(); });
+    platform::sicherAusfuehren([] { FormCreate(); });
 }
 
 void TEinstellDialogForm::FormCreate()
@@ -62,7 +62,7 @@ void TEinstellDialogForm::showEvent(QShowEvent *event)
 {
     platform::TDialog::showEvent(event);
     if (!event->spontaneous())
-        platform::Abfangen([this] { FormShow(); });
+        platform::sicherAusfuehren([this] { FormShow(); });
 }
 
 void TEinstellDialogForm::FormShow()
@@ -164,7 +164,7 @@ void TEinstellDialogForm::DatenUebernehmen()
     schwelle(Einstellungen.VorbSignalAb, Edit4, Einstellungen.VorbSekunden);
     schwelle(Einstellungen.ArbeitSignalAb, Edit8, Einstellungen.ArbeitSekunden);
     if (Korrekturen > 0)
-        platform::FehlerBox(QStringLiteral("Fehler in den Einstellungsdaten korrigiert!\r\r"
+        platform::fehlerBox(QStringLiteral("Fehler in den Einstellungsdaten korrigiert!\r\r"
                                            "Kontrollieren Sie eventuell die Einstellungen nochmals!"));
 }
 

@@ -15,14 +15,14 @@ class TEinstellDialogForm : public platform::TDialog, public Ui::TEinstellDialog
 {
     Q_OBJECT
 public:
-    /** With @p laden, the creation also does what StartWerteLaden() does. */
+    /** With @p laden, the creation also does what startWerteLaden() does. */
     explicit TEinstellDialogForm(QWidget *parent = nullptr, bool laden = true);
 
     /**
      * Fills Einstellungen with the defaults and the settings file in the
      * current folder, once at start-up; an error in the file is shown in a box.
      */
-    static void StartWerteLaden();
+    static void startWerteLaden();
 
     void DatenAnzeigen();
     /** Takes the fields over into Einstellungen, forced into their limits; throws on a text that is no

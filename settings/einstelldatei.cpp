@@ -21,7 +21,7 @@ QByteArray vollerName()
 
 } // namespace
 
-void EinstellPfadSetzen()
+void einstellPfadSetzen()
 {
     EinstellPfad = platform::GetCurrentDirectoryA();
     if (!EinstellPfad.isEmpty() && !EinstellPfad.endsWith(platform::Trenner))
@@ -31,11 +31,11 @@ void EinstellPfadSetzen()
 void EinstellungenLaden()
 {
     if (EinstellPfad.isEmpty())
-        EinstellPfadSetzen();
+        einstellPfadSetzen();
     const QString kannNicht = QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!");
     // Without a working directory there is no file to read: say so, keep the defaults.
     if (EinstellPfad.isEmpty()) {
-        platform::FehlerBox(kannNicht);
+        platform::fehlerBox(kannNicht);
         return;
     }
     const QByteArray name = vollerName();
@@ -44,7 +44,7 @@ void EinstellungenLaden()
         return;
     platform::Datei datei(name, platform::Datei::Art::Lesen);
     if (!datei.offen()) {
-        platform::FehlerBox(kannNicht);
+        platform::fehlerBox(kannNicht);
         return;
     }
     const QByteArray bild = datei.lesen(kDateiGroesse);
@@ -61,7 +61,7 @@ void EinstellungenSpeichern()
         QStringLiteral(" Fehler beim Speichern von: \r") + QFile::decodeName(name);
     if (EinstellPfad.isEmpty()) {
         // No working directory: a bare name would land wherever the process is now.
-        platform::HinweisBox(nichtGespeichert);
+        platform::hinweisBox(nichtGespeichert);
         return;
     }
     // What an earlier save that was killed left behind goes now.
@@ -73,7 +73,7 @@ void EinstellungenSpeichern()
         case platform::Datei::Anlegen::Angelegt:
             return;
         case platform::Datei::Anlegen::NichtErzeugt:
-            platform::HinweisBox(nichtErzeugt);
+            platform::hinweisBox(nichtErzeugt);
             return;
         case platform::Datei::Anlegen::NichtGeschrieben:
             throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
@@ -82,7 +82,7 @@ void EinstellungenSpeichern()
             // exists. A name that still leads to no file (a link to nowhere)
             // cannot take one.
             if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
-                platform::HinweisBox(nichtErzeugt);
+                platform::hinweisBox(nichtErzeugt);
                 return;
             }
             break;
@@ -91,7 +91,7 @@ void EinstellungenSpeichern()
     // An existing file is written in place, so whatever it holds behind the record stays.
     platform::Datei datei(name, platform::Datei::Art::Schreiben);
     if (!datei.offen()) {
-        platform::HinweisBox(nichtGespeichert);
+        platform::hinweisBox(nichtGespeichert);
         return;
     }
     const bool geschrieben = datei.schreiben(alsBytes(Einstellungen));

@@ -12,7 +12,7 @@ extern QByteArray EinstellPfad;
 extern QString EinstellDatei;
 
 /** EinstellPfad from the working directory, with the separator appended. */
-void EinstellPfadSetzen();
+void einstellPfadSetzen();
 
 /**
  * Loads the settings file over Einstellungen. Nothing under its name (or a

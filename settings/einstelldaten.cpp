@@ -43,7 +43,7 @@ void textLesen(TKurzText &text, const char *quelle)
 
 } // namespace
 
-QByteArray TKurzText::Text() const
+QByteArray TKurzText::text() const
 {
     return QByteArray(Zeichen.data(), std::min<int>(Laenge, Kapazitaet));
 }

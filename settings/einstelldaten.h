@@ -19,7 +19,7 @@ struct TKurzText
     std::array<char, Kapazitaet> Zeichen{};
 
     /** The characters; a length byte above the capacity reads as a full field. */
-    QByteArray Text() const;
+    QByteArray text() const;
     /** Sets length and characters; the bytes behind the new text stay as they were. */
     void setText(const QByteArray &text);
 };

@@ -49,7 +49,7 @@ void TstAufruf::lesen()
 
     argumente.prepend(QStringLiteral("stoppfink"));
     QString meldung;
-    const std::optional<Aufruf> aufruf = AufrufLesen(argumente, &meldung);
+    const std::optional<Aufruf> aufruf = aufrufLesen(argumente, &meldung);
     QCOMPARE(meldung, fehler);
     QCOMPARE(aufruf.has_value(), fehler.isEmpty());
     if (!aufruf)

@@ -101,7 +101,7 @@ void TstNetzhinweis::init()
     QVERIFY(QDir::setCurrent(m_ordner.path()));
     Einstellungen = TEinstellDaten();
     EinstellPfad.clear();
-    m_fenster = Hochfahren();
+    m_fenster = hochfahren();
     QVERIFY(QDir::setCurrent(vorher));
     QVERIFY(m_fenster);
 }
@@ -127,8 +127,8 @@ void TstNetzhinweis::nurOhneLauf()
     netz::NetzAnsicht ansicht(ort);
     QString fehler;
     QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
-    NetzAnsichtAnbinden(form, ansicht);
-    netz::Hinweis *hinweis = NetzHinweisAnbinden(form, ansicht.adressen());
+    netzAnsichtAnbinden(form, ansicht);
+    netz::Hinweis *hinweis = netzHinweisAnbinden(form, ansicht.adressen());
     QCOMPARE(hinweis->parentWidget(), form.Edit1);
     QCOMPARE(hinweis->beschriftung()->text(),
              QStringLiteral("Netzansicht:\nhttp://127.0.0.1:%1/").arg(ansicht.port()));
@@ -137,8 +137,8 @@ void TstNetzhinweis::nurOhneLauf()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (projektor) {
         QTest::keyClick(form.windowHandle(), Qt::Key_F11);
-        QVERIFY(form.Projektor()->aktiv());
-        QVERIFY(form.Projektor()->massstab() > 1.0);
+        QVERIFY(form.projektor()->aktiv());
+        QVERIFY(form.projektor()->massstab() > 1.0);
     }
     // Over the display, as large as it less a margin, in either view.
     QVERIFY(form.Edit1->rect().contains(hinweis->geometry()));
@@ -164,7 +164,7 @@ void TstNetzhinweis::nurOhneLauf()
     aufzeichner.beiPause = [&](DWORD) { festhalten("pause"); };
     // After the hint's own connection: what the screen shows once the change is out.
     const QMetaObject::Connection gezeigt =
-        connect(&form, &TmainForm::Gezeigt, this, [&] { festhalten(form.ImLauf() ? "change" : "after"); });
+        connect(&form, &TmainForm::gezeigt, this, [&] { festhalten(form.imLauf() ? "change" : "after"); });
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     const QString zaehler = form.Edit1->text();
     QCOMPARE(gesehen,
@@ -184,7 +184,7 @@ void TstNetzhinweis::nurOhneLauf()
     disconnect(gezeigt);
     if (projektor) {
         QTest::keyClick(form.windowHandle(), Qt::Key_F11);
-        QVERIFY(!form.Projektor()->aktiv());
+        QVERIFY(!form.projektor()->aktiv());
         QVERIFY(form.Edit1->rect().contains(hinweis->geometry()));
         QVERIFY(hinweis->width() > form.Edit1->width() * 9 / 10);
         QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
@@ -206,8 +206,8 @@ void TstNetzhinweis::ohneNetzansichtUnveraendert()
     netz::NetzAnsicht ansicht(ort);
     QString fehler;
     QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
-    NetzAnsichtAnbinden(form, ansicht);
-    netz::Hinweis *hinweis = NetzHinweisAnbinden(form, ansicht.adressen());
+    netzAnsichtAnbinden(form, ansicht);
+    netz::Hinweis *hinweis = netzHinweisAnbinden(form, ansicht.adressen());
     QVERIFY(hinweis->isVisible());
     QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
     QVERIFY(hellePixel(form) > 0);

@@ -118,12 +118,12 @@ void TstNetzStand::jederSchritt()
     TmainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(kurz(netz::alsJson(StandDesFensters(form), 0)), QStringLiteral("[] b r-- bereit"));
+    QCOMPARE(kurz(netz::alsJson(standDesFensters(form), 0)), QStringLiteral("[] b r-- bereit"));
 
     QStringList erhalten;
     netz::Stand zuletzt;
-    QObject::connect(&form, &TmainForm::Gezeigt, &form, [&] {
-        zuletzt = StandDesFensters(form);
+    QObject::connect(&form, &TmainForm::gezeigt, &form, [&] {
+        zuletzt = standDesFensters(form);
         erhalten << kurz(netz::alsJson(zuletzt, static_cast<std::uint64_t>(erhalten.size())));
     });
     Aufzeichner aufzeichner;

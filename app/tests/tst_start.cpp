@@ -73,7 +73,7 @@ void TstStart::start()
     aufzeichner.beiBox = [&](const AufgezeichneteBox &) {
         hauptfensterSichtbar = mainForm && mainForm->isVisible();
     };
-    std::unique_ptr<Fenster> fenster = Hochfahren();
+    std::unique_ptr<Fenster> fenster = hochfahren();
     QVERIFY(QDir::setCurrent(vorher));
     QCOMPARE(mainForm, fenster->haupt.get());
     const auto nichtsZeigtInsLeere = qScopeGuard([&fenster] {
@@ -111,7 +111,7 @@ void TstStart::start()
         QCOMPARE(aufzeichner.boxen[0].text, box);
         QVERIFY(!hauptfensterSichtbar);
         // The rest of the record keeps the defaults.
-        QCOMPARE(Einstellungen.WavSignal1.Text(), QByteArray("signal1.wav"));
+        QCOMPARE(Einstellungen.WavSignal1.text(), QByteArray("signal1.wav"));
     }
 }
 
@@ -147,7 +147,7 @@ void TstStart::sitzungsendeBeimStart()
     bool hochgefahren = false;
     QObject bereich;
     QTimer::singleShot(0, &bereich, [&] {
-        fenster = Hochfahren();
+        fenster = hochfahren();
         hochgefahren = true;
         if (fenster)
             QTimer::singleShot(0, &bereich, [] { QCoreApplication::exit(7); });
@@ -167,7 +167,7 @@ void TstStart::sitzungsendeBeimStart()
     QVERIFY(fenster);
     QCOMPARE(ende, 7);
     // Closing still asks for the password.
-    QVERIFY(!fenster->haupt->SitzungEndet());
+    QVERIFY(!fenster->haupt->sitzungEndet());
 }
 
 QTEST_MAIN(TstStart)

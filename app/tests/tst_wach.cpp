@@ -41,7 +41,7 @@ public:
         Aufzeichner::sndPlaySoundA(name, flags);
         zeiten << jetztMs();
     }
-    void WachHalten(bool wach) override { platform::echteDienste().WachHalten(wach); }
+    void wachHalten(bool wach) override { platform::echteDienste().wachHalten(wach); }
 };
 
 } // namespace

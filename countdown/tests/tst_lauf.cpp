@@ -141,9 +141,9 @@ public:
         Aufzeichner::sndPlaySoundA(name, flags);
         stoeren(QStringLiteral("Wav"));
     }
-    void WachHalten(bool wach) override
+    void wachHalten(bool wach) override
     {
-        Aufzeichner::WachHalten(wach);
+        Aufzeichner::wachHalten(wach);
         if (wach)
             stoeren(QStringLiteral("Wach"));
     }
@@ -480,7 +480,7 @@ void TstLauf::anzeigeRahmenWieEinTextfeld()
     QFETCH(bool, fokus);
     QFETCH(bool, voll);
     if (voll)
-        m_form->Projektor()->umschalten();
+        m_form->projektor()->umschalten();
     QLineEdit vergleich(m_form);
     vergleich.setGeometry(m_form->Edit1->geometry());
     vergleich.setReadOnly(true);
@@ -524,7 +524,7 @@ void TstLauf::anzeigeMaltNurWasSichAendert()
     QFETCH(QStringList, texte);
     QFETCH(bool, voll);
     if (voll)
-        m_form->Projektor()->umschalten();
+        m_form->projektor()->umschalten();
     TAnzeige *anzeige = m_form->Edit1;
     const auto bild = [this, anzeige] {
         const qreal dpr = m_form->devicePixelRatioF();
@@ -751,8 +751,8 @@ void TstLauf::fensterplatz()
     QFETCH(QRect, verfuegbar);
     QFETCH(QPoint, platz);
     QFETCH(QSize, groesse);
-    QCOMPARE(Fensterplatz(verfuegbar), platz);
-    QCOMPARE(Fenstergroesse(verfuegbar, QSize(8, 34)), groesse);
+    QCOMPARE(::fensterplatz(verfuegbar), platz);
+    QCOMPARE(fenstergroesse(verfuegbar, QSize(8, 34)), groesse);
 }
 
 void TstLauf::fensterplatzAufDiesemBildschirm()
@@ -775,7 +775,7 @@ void TstLauf::fensterplatzAufDiesemBildschirm()
             // smaller screen the window takes what there is, and the form is
             // scaled down to fit it whole, in the window and in the projector
             // view, and so again after F11 and back.
-            Projektoransicht *projektor = m_form->Projektor();
+            Projektoransicht *projektor = m_form->projektor();
             const bool passt = verfuegbar.width() >= 790 && verfuegbar.height() >= 541;
             const auto pruefen = [&](const char *wann) {
                 const QString ort = QString::fromLatin1(wann);
@@ -1210,9 +1210,9 @@ void TstLauf::ausgebliebenesSitzungsendeEntsperrtNichts()
     bool gesehen = false;
     QTimer::singleShot(0, &bereich, [&] {
         QCoreApplication::quit();
-        gesehen = m_form->SitzungEndet();
+        gesehen = m_form->sitzungEndet();
         // The program goes on: the end did not happen, and closing asks for the password.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->SitzungEndet(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->sitzungEndet(), 2000);
         passwortGeben(&bereich, QStringLiteral("falsch"));
         QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
         QCoreApplication::exit(0);
@@ -1220,7 +1220,7 @@ void TstLauf::ausgebliebenesSitzungsendeEntsperrtNichts()
     QTimer::singleShot(5000, &bereich, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(gesehen);
-    QVERIFY(!m_form->SitzungEndet());
+    QVERIFY(!m_form->sitzungEndet());
     QCOMPARE(gezeigt.anzahl, 1);
     QVERIFY(m_form->isVisible());
 }
@@ -1266,17 +1266,17 @@ void TstLauf::projektoransicht()
     const QImage vorher = m_form->grab().toImage();
 
     QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
-    QVERIFY(m_form->Projektor()->aktiv());
+    QVERIFY(m_form->projektor()->aktiv());
     QCOMPARE(m_form->geometry(), m_form->screen()->geometry());
     layoutPruefen(*m_form);
     // The pictures are made at the scaled size: Start's runner is 20 px as laid out.
     const QPixmap &laeufer = m_form->BitBtn2->Glyph();
     QCOMPARE(qRound(laeufer.width() / laeufer.devicePixelRatio()),
-             qRound(20 * m_form->Projektor()->massstab()));
+             qRound(20 * m_form->projektor()->massstab()));
     QCOMPARE(laeufer.devicePixelRatio(), m_form->devicePixelRatioF());
 
     QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
-    QVERIFY(!m_form->Projektor()->aktiv());
+    QVERIFY(!m_form->projektor()->aktiv());
     QCOMPARE(m_form->geometry(), fensterVorher);
     QCOMPARE(m_form->grab().toImage(), vorher);
 }
@@ -1289,7 +1289,7 @@ void TstLauf::projektoransichtImLauf()
     Einstellungen.ArbeitSekunden = 3;
     Einstellungen.ArbeitSignalAb = 3;
     QTest::keyClick(m_form->windowHandle(), Qt::Key_F11);
-    QVERIFY(m_form->Projektor()->aktiv());
+    QVERIFY(m_form->projektor()->aktiv());
     const Lauf lauf = laufen(*m_form);
     QCOMPARE(lauf.schritte, QStringList({"[0:01] y -y- W1 800", "[Los] g -y- W2 800", "[0:02] g --g W1 800",
                                          "[0:01] g --g W1 800"}));
@@ -1316,12 +1316,12 @@ void TstLauf::f11ImLaufWartetAufHalt()
             QCoreApplication::postEvent(fenster,
                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier));
         }
-        gesehen << (m_form->Projektor()->aktiv() ? QStringLiteral("voll") : QStringLiteral("normal"));
+        gesehen << (m_form->projektor()->aktiv() ? QStringLiteral("voll") : QStringLiteral("normal"));
     };
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(gesehen, QStringList({"normal", "normal", "normal"}));
-    QVERIFY(m_form->Projektor()->aktiv());
+    QVERIFY(m_form->projektor()->aktiv());
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
 }
 
@@ -1337,7 +1337,7 @@ void TstLauf::warnfeldNachDerProjektoransicht()
     // The warning field looks as before after F11 and back, its text not a
     // pixel off, whether it was shown in the projector view or not.
     QFETCH(bool, sichtbar);
-    Projektoransicht *projektor = m_form->Projektor();
+    Projektoransicht *projektor = m_form->projektor();
     m_form->Edit2->setVisible(true);
     const QImage vorher = m_form->Edit2->grab().toImage();
     m_form->Edit2->setVisible(sichtbar);
@@ -1394,7 +1394,7 @@ void TstLauf::f11AufDemBildschirmMitDemMeistenFenster()
     m_form->move(ort);
     QTRY_COMPARE(m_form->frameGeometry().topLeft(), ort);
     const QRect vorher = m_form->geometry();
-    Projektoransicht *projektor = m_form->Projektor();
+    Projektoransicht *projektor = m_form->projektor();
     projektor->umschalten();
     QTRY_VERIFY(!projektor->unterwegs());
     QCOMPARE(m_form->screen()->name(), bildschirm);
@@ -1426,7 +1426,7 @@ void TstLauf::f11WartetAufDasFenstersystem()
     // The platform applies a switch only when its event comes; the presses
     // made before that wait for it, and each is one switch in its turn.
     QFETCH(int, druecke);
-    Projektoransicht *projektor = m_form->Projektor();
+    Projektoransicht *projektor = m_form->projektor();
     const QRect vorher = m_form->geometry();
     const QRect bildschirm = m_form->screen()->geometry();
     for (int i = 0; i < druecke; ++i) {

@@ -121,7 +121,7 @@ void TBitBtn::bildFuerBildschirm()
     const qreal dpr = devicePixelRatioF();
     if (!m_bild.isNull() && m_bildFuer == dpr)
         return;
-    m_bild = Bild(m_bildName, dpr, m_massstab);
+    m_bild = programmBild(m_bildName, dpr, m_massstab);
     m_grau = grauesBild(m_bild);
     m_bildFuer = dpr;
 }
@@ -294,7 +294,7 @@ void TRadioGroup::anordnen()
                                   hoehe);
 }
 
-void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
+void pixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
 {
     // Layouts give fonts by pixel height; a form description can only hold points.
     for (const auto &[widget, pixel] : hoehen) {
@@ -304,13 +304,13 @@ void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
     }
 }
 
-void SchriftenEinrichten()
+void schriftenEinrichten()
 {
     // The classic dialog font; Liberation Sans has its metrics ("Arial" finds it through fontconfig).
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
-qreal BildStufe(qreal pixelVerhaeltnis)
+qreal bildStufe(qreal pixelVerhaeltnis)
 {
     return pixelVerhaeltnis > 1.0 ? 2.0 : 1.0;
 }
@@ -340,17 +340,17 @@ QPixmap gespeichertesBild(const QString &name, int stufe)
 
 } // namespace
 
-QPixmap Bild(const QString &name, qreal pixelVerhaeltnis)
+QPixmap programmBild(const QString &name, qreal pixelVerhaeltnis)
 {
-    QPixmap bild = gespeichertesBild(name, BildStufe(pixelVerhaeltnis) > 1.0 ? 2 : 1);
-    bild.setDevicePixelRatio(BildStufe(pixelVerhaeltnis));
+    QPixmap bild = gespeichertesBild(name, bildStufe(pixelVerhaeltnis) > 1.0 ? 2 : 1);
+    bild.setDevicePixelRatio(bildStufe(pixelVerhaeltnis));
     return bild;
 }
 
-QPixmap Bild(const QString &name, qreal pixelVerhaeltnis, qreal massstab)
+QPixmap programmBild(const QString &name, qreal pixelVerhaeltnis, qreal massstab)
 {
     if (massstab == 1.0)
-        return Bild(name, pixelVerhaeltnis);
+        return programmBild(name, pixelVerhaeltnis);
     const QPixmap eins = gespeichertesBild(name, 1);
     if (eins.isNull())
         return eins;

@@ -74,7 +74,7 @@ public:
     /** Sets the picture; the disabled picture is a gray copy unless given. */
     void setGlyph(const QPixmap &bild, const QPixmap &grau = QPixmap());
     /**
-     * Sets the picture by its name among the program's resources (see Bild()).
+     * Sets the picture by its name among the program's resources (see programmBild()).
      * It is loaded again whenever the window comes to a screen of another pixel
      * ratio, so that it stays sharp there.
      */
@@ -86,7 +86,7 @@ public:
      * are the caller's. 1 by default.
      */
     void setMassstab(qreal massstab);
-    qreal Massstab() const { return m_massstab; }
+    qreal massstab() const { return m_massstab; }
     const QPixmap &GlyphDisabled() const { return m_grau; }
 
 protected:
@@ -166,27 +166,27 @@ private:
 };
 
 /** Font heights in pixels, as the window layouts give them: {widget, pixels}. */
-void PixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);
+void pixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);
 
 /** Maps the font names the windows use onto the fonts installed here. */
-void SchriftenEinrichten();
+void schriftenEinrichten();
 
 /**
  * A picture of the program's resources by name ("start" for :/bilder/start.rgba),
  * the double-size one on a high-resolution screen. Stored as raw pixels:
  * reading an image file makes Qt look through every image plug-in it has.
  */
-QPixmap Bild(const QString &name, qreal pixelVerhaeltnis = 1.0);
+QPixmap programmBild(const QString &name, qreal pixelVerhaeltnis = 1.0);
 
 /**
  * The picture @p massstab times its size, made at that size for a screen of
  * @p pixelVerhaeltnis from the stored rendering just larger; @p massstab 1
- * gives Bild(name, pixelVerhaeltnis).
+ * gives programmBild(name, pixelVerhaeltnis).
  */
-QPixmap Bild(const QString &name, qreal pixelVerhaeltnis, qreal massstab);
+QPixmap programmBild(const QString &name, qreal pixelVerhaeltnis, qreal massstab);
 
-/** The pixel ratio of the picture Bild() gives for a screen's pixel ratio. */
-qreal BildStufe(qreal pixelVerhaeltnis);
+/** The pixel ratio of the picture programmBild() gives for a screen's pixel ratio. */
+qreal bildStufe(qreal pixelVerhaeltnis);
 
 /** A gray copy of a picture for a disabled control. */
 QPixmap grauesBild(const QPixmap &bild);

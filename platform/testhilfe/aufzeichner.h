@@ -54,7 +54,7 @@ public:
                             QString::fromLatin1(parameter), QString::fromLatin1(verzeichnis))
                        .arg(anzeige);
     }
-    void Meldung(platform::BoxArt art, const QString &titel, const QString &text) override
+    void boxZeigen(platform::BoxArt art, const QString &titel, const QString &text) override
     {
         const AufgezeichneteBox box{art, titel, text};
         boxen << box;
@@ -62,7 +62,7 @@ public:
             beiBox(box);
     }
 
-    void WachHalten(bool wach) override { aufrufe << QStringLiteral("Wach %1").arg(wach ? "an" : "aus"); }
+    void wachHalten(bool wach) override { aufrufe << QStringLiteral("Wach %1").arg(wach ? "an" : "aus"); }
 
     /** The recorded calls that are pauses. */
     int pausen() const { return aufrufe.filter(QStringLiteral("Sleep ")).size(); }

@@ -246,7 +246,7 @@ void TstPlatform::standardFehlerText()
 {
     QFETCH(QString, meldung);
     QFETCH(QString, text);
-    QCOMPARE(StandardFehlerText(meldung), text);
+    QCOMPARE(platform::standardFehlerText(meldung), text);
 }
 
 void TstPlatform::anwendungsTitel_data()
@@ -269,29 +269,29 @@ void TstPlatform::anwendungsTitel()
 {
     QFETCH(QString, pfad);
     QFETCH(QString, titel);
-    QCOMPARE(AnwendungsTitelAus(pfad), titel);
+    QCOMPARE(anwendungsTitelAus(pfad), titel);
 }
 
 void TstPlatform::abfangenZeigtFehlerUndKehrtZurueck()
 {
     Aufzeichner aufzeichner;
     bool danach = false;
-    Abfangen([] { throw Fehler(QString::fromLatin1(LeseFehlerText)); });
-    Abfangen([] { throw std::runtime_error("kaputt"); });
-    Abfangen([&] { danach = true; });
+    sicherAusfuehren([] { throw Fehler(QString::fromLatin1(LeseFehlerText)); });
+    sicherAusfuehren([] { throw std::runtime_error("kaputt"); });
+    sicherAusfuehren([&] { danach = true; });
     QVERIFY(danach);
     QCOMPARE(aufzeichner.boxen.size(), 2);
     QCOMPARE(aufzeichner.boxen[0].art, BoxArt::StandardFehler);
     QCOMPARE(aufzeichner.boxen[0].text, QStringLiteral("Stream-Lesefehler."));
-    QCOMPARE(aufzeichner.boxen[0].titel, AnwendungsTitel());
+    QCOMPARE(aufzeichner.boxen[0].titel, platform::anwendungsTitel());
     QCOMPARE(aufzeichner.boxen[1].text, QStringLiteral("kaputt."));
 }
 
 void TstPlatform::boxenHabenIhreTitel()
 {
     Aufzeichner aufzeichner;
-    FehlerBox(QStringLiteral("a\rb"));
-    HinweisBox(QStringLiteral("c"));
+    fehlerBox(QStringLiteral("a\rb"));
+    hinweisBox(QStringLiteral("c"));
     QCOMPARE(aufzeichner.boxen.size(), 2);
     QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Fehler);
     QCOMPARE(aufzeichner.boxen[0].titel, QStringLiteral("Fehler"));
@@ -585,9 +585,9 @@ void TstPlatform::laufBeginnVerbindetMitDemServer()
     // The first tick of a run must not wait for the connection to the sound
     // server: a late tick is cut short by the next one.
     KlangSchreiber schreiber;
-    echteDienste().WachHalten(true);
+    echteDienste().wachHalten(true);
     QCOMPARE(schreiber.aufrufe(1), QStringList{QStringLiteral("vorbereiten")});
-    echteDienste().WachHalten(false);
+    echteDienste().wachHalten(false);
     MessageBeep(0);
     QCOMPARE(schreiber.aufrufe(3).mid(1),
              (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")}));
@@ -697,13 +697,13 @@ void TstPlatform::boxUeberIhremFenster()
     });
     switch (BoxArt(art)) {
     case BoxArt::Fehler:
-        FehlerBox(text);
+        fehlerBox(text);
         break;
     case BoxArt::Hinweis:
-        HinweisBox(text);
+        hinweisBox(text);
         break;
     case BoxArt::StandardFehler:
-        ZeigeStandardFehler(text);
+        zeigeStandardFehler(text);
         break;
     }
 
@@ -788,7 +788,7 @@ void TstPlatform::pauseAntwortetUndHaeltZurueck()
         QTimer::singleShot(20, [&gedreht] { gedreht = true; });
         zurueckhalten([&reihe] { reihe << QStringLiteral("erstes"); });
         uhr.start();
-        PauseMitAntwort(120);
+        pauseMitAntwort(120);
         const qint64 dauer = uhr.elapsed();
         QVERIFY2(dauer >= 120, qPrintable(QString::number(dauer)));
         QVERIFY(gedreht);
@@ -913,9 +913,9 @@ void TstPlatform::strToInt()
         QVERIFY2(gueltig, qPrintable(QStringLiteral("accepted as %1").arg(ergebnis)));
         QCOMPARE(ergebnis, wert);
     } catch (const Fehler &f) {
-        QVERIFY2(!gueltig, qPrintable(f.Meldung()));
-        QCOMPARE(f.Meldung(), QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
-        QCOMPARE(StandardFehlerText(f.Meldung()), f.Meldung() + QLatin1Char('.'));
+        QVERIFY2(!gueltig, qPrintable(f.text()));
+        QCOMPARE(f.text(), QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+        QCOMPARE(platform::standardFehlerText(f.text()), f.text() + QLatin1Char('.'));
     }
 }
 

@@ -80,7 +80,7 @@ template <class Aufruf> QString fehlerVon(Aufruf aufruf)
     try {
         aufruf();
     } catch (const platform::Fehler &f) {
-        return f.Meldung();
+        return f.text();
     }
     return QString();
 }
@@ -387,7 +387,7 @@ void TstEinstellDatei::speichern()
     } else {
         QCOMPARE(aufzeichner.boxen.size(), 1);
         QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Hinweis);
-        QCOMPARE(aufzeichner.boxen[0].titel, platform::AnwendungsTitel());
+        QCOMPARE(aufzeichner.boxen[0].titel, platform::anwendungsTitel());
         QCOMPARE(aufzeichner.boxen[0].text, QString(box).replace(QLatin1String("<DATEI>"), m_datei));
     }
     if (art != QLatin1String("voll") && art != QLatin1String("ordner"))
@@ -572,7 +572,7 @@ void TstEinstellDatei::ordnerNameKeinUtf8()
     const QString vorher = QDir::currentPath();
     QCOMPARE(::chdir(ordner.constData()), 0);
     EinstellPfad.clear();
-    EinstellPfadSetzen();
+    einstellPfadSetzen();
     QVERIFY(QDir::setCurrent(vorher));
 
     Aufzeichner aufzeichner;
@@ -878,7 +878,7 @@ void TstEinstellDatei::arbeitsordnerMitTrenner()
 {
     const QString vorher = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QStringLiteral("/")));
-    EinstellPfadSetzen();
+    einstellPfadSetzen();
     QCOMPARE(EinstellPfad, QByteArray("/"));
     QVERIFY(QDir::setCurrent(m_ordner->path()));
     EinstellPfad.clear();

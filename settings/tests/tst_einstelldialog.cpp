@@ -71,12 +71,12 @@ private:
 
 void TstEinstellDialog::init()
 {
-    platform::SchriftenEinrichten();
+    platform::schriftenEinrichten();
     m_ordner = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_ordner->path()));
     Einstellungen = TEinstellDaten();
     EinstellPfad.clear();
-    EinstellPfadSetzen();
+    einstellPfadSetzen();
     m_form = new TEinstellDialogForm;
     m_datei = QFile::decodeName(EinstellPfad) + EinstellDatei;
     QCOMPARE(EinstellDatei, QStringLiteral("Einstell.DAT"));
@@ -373,7 +373,7 @@ void TstEinstellDialog::standardOhneSpeichern()
     QCOMPARE(m_form->RadioGroup2->ItemIndex(), 2);
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QCOMPARE(Einstellungen.VorbSekunden, quint16(10)); // the defaults hold although cancelled
-    QCOMPARE(Einstellungen.WavSignal1.Text(), QByteArray("signal1.wav"));
+    QCOMPARE(Einstellungen.WavSignal1.text(), QByteArray("signal1.wav"));
     QVERIFY(!QFile::exists(m_datei));
 }
 
