@@ -528,7 +528,7 @@ void TstPasswort::ohneEinstellungBleibtEsZu()
         // A regular file to stat, whose reading at its start fails: nothing is mapped at address 0.
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), PasswortDatei));
     }
-    const auto aufraeumen = qScopeGuard([this] {
+    const auto aufraeumen = qScopeGuard([] {
         QDir(PasswortDatei).removeRecursively();
         QFile::remove(PasswortDatei);
     });
