@@ -3,6 +3,7 @@
 
 #include "netz/ansicht.h"
 #include "netz/hinweis.h"
+#include "platform/lauf.h"
 #include "settings/einstelldaten.h"
 
 Fenster::~Fenster()
@@ -58,7 +59,7 @@ netz::Stand standDesFensters(const TmainForm &fenster)
                   static_cast<platform::TColor>(farbe.blue()) << 16;
     stand.lichter = {fenster.Shape1->BrushColor(), fenster.Shape2->BrushColor(),
                      fenster.Shape3->BrushColor()};
-    stand.lauf = fenster.imLauf();
+    stand.lauf = platform::imLauf();
     switch (fenster.phase()) {
     case TmainForm::Laufphase::Vorbereitung:
         stand.phase = netz::Phase::Vorbereitung;
@@ -89,7 +90,7 @@ netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adress
 {
     auto *hinweis = new netz::Hinweis(adressen, fenster.Edit1);
     const auto folgen = [&fenster, hinweis] {
-        const bool zeigen = !fenster.imLauf() && fenster.Edit1->text().isEmpty();
+        const bool zeigen = !platform::imLauf() && fenster.Edit1->text().isEmpty();
         if (zeigen != hinweis->isHidden())
             return;
         hinweis->setVisible(zeigen);

@@ -17,7 +17,7 @@
 #include "bench/zuschauerfaden.h"
 #include "netz/ansicht.h"
 #include "platform/komponenten/komponenten.h"
-#include "platform/pause.h"
+#include "platform/lauf.h"
 #include "platform/platform.h"
 #include "settings/einstelldaten.h"
 

@@ -12,9 +12,9 @@
 // connected from a thread of their own; each pause then begins with a new
 // state handed to the view, as a step of a run does.
 
-#include "platform/pause.h"
 #include "bench/zuschauerfaden.h"
 #include "netz/ansicht.h"
+#include "platform/lauf.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,8 +3,8 @@
 #include "countdown/zugang.h"
 
 #include "lock/passwort.h"
+#include "platform/lauf.h"
 #include "platform/meldungen.h"
-#include "platform/pause.h"
 #include "platform/platform.h"
 #include "settings/EinstellDialog.h"
 #include "settings/einstelldatei.h"
@@ -15,7 +15,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QSessionManager>
@@ -199,12 +198,12 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     BitBtn2->setGlyph(QStringLiteral("start"));
     BitBtn1->setGlyph(QStringLiteral("beenden"));
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { klicken([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, sichererSlot(this, &TmainForm::BitBtn2Click));
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { nachDemLauf([this] { BitBtn3Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { klicken([this] { BitBtn3Click(); }); });
     connect(Timer1, &TTimer::OnTimer, this, sichererSlot(this, &TmainForm::Timer1Timer));
     Label1->installEventFilter(this);
-    connect(Label1, &TVerweis::aktiviert, this, [this] { nachDemLauf([this] { Label1Click(); }); });
+    connect(Label1, &TVerweis::aktiviert, this, [this] { klicken([this] { Label1Click(); }); });
     zugangEinrichten(*this);
     new Sitzungsende(this, m_sitzungEndet);
     // Made once the controls stand as laid out: that is what it scales.
@@ -221,29 +220,23 @@ TmainForm::TmainForm(QWidget *parent) : QWidget(parent)
     // tells them apart from presses).
     auto *f11 = new QShortcut(Qt::Key_F11, this);
     f11->setAutoRepeat(false);
-    connect(f11, &QShortcut::activated, this, [this] { nachDemLauf([this] { m_projektor->umschalten(); }); });
+    connect(f11, &QShortcut::activated, this, [this] { klicken([this] { m_projektor->umschalten(); }); });
 
     sicherAusfuehren([this] { FormCreate(); });
 }
 
-template <class Handler> void TmainForm::nachDemLauf(Handler handler)
+void TmainForm::klicken(const std::function<void()> &handler)
 {
-    if (m_imLauf) {
-        // A click made during the run is handled as it would have been after it:
-        // one that lands while a modal dialog is open does nothing. Held until
-        // the counting is over: an accessible action comes during a pause.
-        zurueckhalten([this, handler] {
-            QMetaObject::invokeMethod(
-                this,
-                [handler] {
-                    if (!modalOffen())
-                        sicherAusfuehren(handler);
-                },
-                Qt::QueuedConnection);
-        });
+    if (!imLauf()) {
+        sicherAusfuehren(handler);
         return;
     }
-    sicherAusfuehren(handler);
+    // A click made during the run is handled as it would have been after it:
+    // one that lands while a modal dialog is open does nothing.
+    nachDemLauf(this, [handler] {
+        if (!modalOffen())
+            handler();
+    });
 }
 
 void TmainForm::FormCreate()
@@ -325,12 +318,12 @@ void TmainForm::FormShow()
 void TmainForm::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    if (m_imLauf) {
+    if (imLauf()) {
         // A close asked for during the run is handled after it, as if asked for
         // then: not while a modal dialog is open, unless the session is ending.
-        zurueckhalten([ziel = QPointer<TmainForm>(this)] {
-            if (ziel && (ziel->m_sitzungEndet || !modalOffen()))
-                ziel->close();
+        nachDemLauf(this, [this] {
+            if (m_sitzungEndet || !modalOffen())
+                close();
         });
         return;
     }
@@ -412,11 +405,7 @@ void TmainForm::Timer1Timer()
 
 void TmainForm::BitBtn2Click()
 {
-    // Held back until the run is over: what the window system starts during
-    // its pauses (a close request, the reset timer), and what waited for it.
-    const Lauf lauf;
     HaltAktiv = false;
-    m_imLauf = true;
     // Whatever breaks a run off (a sound or a pause failing), the window comes
     // back from it: the screen may blank again, Start returns and clicks are
     // handled at once again. The first error is shown once all that is done.
@@ -429,28 +418,23 @@ void TmainForm::BitBtn2Click()
                 fehler = std::current_exception();
         }
     };
-    // A projector that blanks in the middle of a run is the one thing a room must not see.
-    schritt([this] {
-        wachHalten(true);
-        LaufVorbereitung();
-        LaufArbeit();
-    });
-    schritt([] { wachHalten(false); });
-    schritt([this] { WartendeEingaben(); });
-    m_imLauf = false;
+    {
+        const Lauf lauf;
+        // A projector that blanks in the middle of a run is the one thing a room must not see.
+        schritt([this] {
+            wachHalten(true);
+            LaufVorbereitung();
+            LaufArbeit();
+        });
+        schritt([] { wachHalten(false); });
+        // Keys and clicks made during the run are handled now, while the focus
+        // is still on the form and Start is still disabled, as they were made: a
+        // key shows the warning instead of pressing the re-enabled Start button.
+        schritt([] { eingabenZustellen(); });
+    }
     AmpelReset();
     if (fehler)
         std::rethrow_exception(fehler);
-}
-
-void TmainForm::WartendeEingaben()
-{
-    // Keys and clicks made during the run are handled now, while the focus is
-    // still on the form and Start is still disabled, as they were made: a key
-    // shows the warning instead of pressing the re-enabled Start button.
-    QCoreApplication::processEvents();
-    // Then what the pauses held back: the reset timer's tick, a close request.
-    ZurueckgehaltenesAusfuehren();
 }
 
 void TmainForm::startSperren()

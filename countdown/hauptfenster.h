@@ -5,7 +5,8 @@
 //
 // A run is performed inside the Start button's click handler: it counts down
 // itself, repaints each change at once and pauses with platform::Sleep, so no
-// other event is handled until "Halt". Input made meanwhile waits in the queue.
+// other event is handled until "Halt". What waits on it, and in which order
+// it comes after "Halt", is platform/lauf.h's to say.
 
 #include "countdown/projektor.h"
 #include "platform/farben.h"
@@ -21,6 +22,7 @@
 class QScreen;
 
 #include <cstdint>
+#include <functional>
 
 /** True from "Halt" until Start is pressed again or the reset timer fires. */
 extern bool HaltAktiv;
@@ -69,8 +71,6 @@ public:
     /** Which countdown of a run is on; Halt from "Halt" until the display is emptied. */
     enum class Laufphase { Keine, Vorbereitung, Arbeit, Halt };
     Laufphase phase() const { return m_phase; }
-    /** From Start until the lights are back to idle. */
-    bool imLauf() const { return m_imLauf; }
 
 signals:
     /**
@@ -107,12 +107,10 @@ private:
     void bildschirmFolgen();
     void startSperren();
     void displayZeigen(const QString &text);
-    void WartendeEingaben();
-    /** Runs a click handler now, or after the run when the click waited for it. */
-    template <class Handler> void nachDemLauf(Handler handler);
+    /** Runs a click's handler now, or, for a click during a run, after it (see platform/lauf.h). */
+    void klicken(const std::function<void()> &handler);
 
     platform::TColor m_displayFarbe = platform::clBlue;
-    bool m_imLauf = false;
     Laufphase m_phase = Laufphase::Keine;
     Projektoransicht *m_projektor = nullptr;
     /** The screen whose changes re-place the window. */

@@ -2,7 +2,7 @@
 #include "platform/platform.h"
 
 #include "platform/klang.h"
-#include "platform/pause.h"
+#include "platform/lauf.h"
 #include "platform/wach.h"
 
 #include <QApplication>

@@ -54,7 +54,7 @@ Dienste *setzeDienste(Dienste *dienste);
 /**
  * Pauses a run for @p ms milliseconds, never less. The window keeps answering
  * the window system meanwhile (pings, repaints); input and the program's own
- * handlers wait for the end of the run (see pause.h).
+ * handlers wait for the end of the run (see lauf.h).
  */
 void Sleep(DWORD ms);
 /** The desktop's default event sound, started without waiting; @p typ 0 is the only value used. */

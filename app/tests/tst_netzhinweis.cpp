@@ -12,6 +12,7 @@
 #include "netz/ansicht.h"
 #include "netz/hinweis.h"
 #include "platform/farben.h"
+#include "platform/lauf.h"
 #include "platform/testhilfe/aufzeichner.h"
 #include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
@@ -163,8 +164,8 @@ void TstNetzhinweis::nurOhneLauf()
     Aufzeichner aufzeichner;
     aufzeichner.beiPause = [&](DWORD) { festhalten("pause"); };
     // After the hint's own connection: what the screen shows once the change is out.
-    const QMetaObject::Connection gezeigt =
-        connect(&form, &TmainForm::gezeigt, this, [&] { festhalten(form.imLauf() ? "change" : "after"); });
+    const QMetaObject::Connection gezeigt = connect(
+        &form, &TmainForm::gezeigt, this, [&] { festhalten(platform::imLauf() ? "change" : "after"); });
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     const QString zaehler = form.Edit1->text();
     QCOMPARE(gesehen,

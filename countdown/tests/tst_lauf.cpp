@@ -857,9 +857,12 @@ void TstLauf::tickImLaufFolgtDemLauf()
     Aufzeichner aufzeichner = kurzerLauf();
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QVERIFY(m_form->Timer1->Enabled());
-    // The second run: the timer falls due during it and is handled right after.
+    // The second run: the timer falls due during it and is handled right after,
+    // from the event loop, once the Start handler has returned.
     aufzeichner.beiPause = [](DWORD) { QThread::msleep(150); };
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+    QCoreApplication::processEvents();
     QCOMPARE(m_form->Edit1->text(), QString());
     QVERIFY(!HaltAktiv);
     QVERIFY(!m_form->Timer1->Enabled());

@@ -8,7 +8,7 @@
 #include "countdown/hauptfenster.h"
 #include "countdown/zugang.h"
 #include "lock/passwort.h"
-#include "platform/pause.h"
+#include "platform/lauf.h"
 #include "platform/testhilfe/aufzeichner.h"
 #include "platform/testhilfe/modal.h"
 #include "settings/einstelldaten.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/komponenten/komponenten.h"
 
-#include "platform/pause.h"
+#include "platform/lauf.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QRadioButton>
 #include <QResource>
 #include <QScreen>
@@ -29,20 +28,14 @@ TTimer::TTimer(QObject *parent) : QObject(parent)
 
 void TTimer::ticken()
 {
-    if (!imLauf()) {
-        emit OnTimer();
-        return;
-    }
     // The pauses of a run turn the event loop, but a tick due meanwhile is
     // handled once, right after the run, as if the run had held the loop.
     if (std::exchange(m_gehalten, true))
         return;
-    zurueckhalten([ziel = QPointer<TTimer>(this)] {
-        if (!ziel)
-            return;
-        ziel->m_gehalten = false;
-        if (ziel->m_enabled)
-            emit ziel->OnTimer();
+    nachDemLauf(this, [this] {
+        m_gehalten = false;
+        if (m_enabled)
+            emit OnTimer();
     });
 }
 

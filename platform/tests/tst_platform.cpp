@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/klang.h"
 #include "platform/komponenten/komponenten.h"
+#include "platform/lauf.h"
 #include "platform/meldungen.h"
-#include "platform/pause.h"
 #include "platform/platform.h"
 #include "platform/signale.h"
 #include "platform/testhilfe/aufzeichner.h"
@@ -21,6 +21,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+
+#ifdef STOPPFINK_QPA
+#include <qpa/qwindowsysteminterface.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -205,6 +210,7 @@ private slots:
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
     void pauseAntwortetUndHaeltZurueck();
+    void eingabenErstNachDerPause();
     void endeSignale_data();
     void endeSignale();
     void bitBtnGrauesBild();
@@ -778,36 +784,99 @@ void TstPlatform::pauseAntwortetUndHaeltZurueck()
     // own timer and whatever is held back until the run is over.
     TTimer timer;
     QSignalSpy ticks(&timer, &TTimer::OnTimer);
+    QStringList reihe;
+    connect(&timer, &TTimer::OnTimer, this, [&reihe] { reihe << QStringLiteral("Tick"); });
     timer.setInterval(10);
     timer.setEnabled(true);
     bool gedreht = false;
-    QStringList reihe;
     QElapsedTimer uhr;
+    auto verschwindet = std::make_unique<QObject>();
     {
         const Lauf lauf;
+        QVERIFY(imLauf());
         QTimer::singleShot(20, [&gedreht] { gedreht = true; });
-        zurueckhalten([&reihe] { reihe << QStringLiteral("erstes"); });
+        nachDemLauf(nullptr, [&reihe] { reihe << QStringLiteral("erstes"); });
         uhr.start();
         pauseMitAntwort(120);
         const qint64 dauer = uhr.elapsed();
         QVERIFY2(dauer >= 120, qPrintable(QString::number(dauer)));
         QVERIFY(gedreht);
-        QCOMPARE(ticks.size(), 0);
-        QVERIFY(reihe.isEmpty());
-        zurueckhalten([&reihe] { reihe << QStringLiteral("zweites"); });
-        // What the run lets through at its end: the tick that fell due, once, in its place.
-        ZurueckgehaltenesAusfuehren();
-        QCOMPARE(ticks.size(), 1);
-        QCOMPARE(reihe, (QStringList{QStringLiteral("erstes"), QStringLiteral("zweites")}));
-        zurueckhalten([&reihe] { reihe << QStringLiteral("drittes"); });
+        nachDemLauf(verschwindet.get(), [&reihe] { reihe << QStringLiteral("ohne Ziel"); });
+        nachDemLauf(&timer, [&reihe] { reihe << QStringLiteral("zweites"); });
+        // Nothing held runs while the run lasts, whatever turns the event loop.
         QCoreApplication::processEvents();
-        QCOMPARE(reihe.size(), 2);
+        QVERIFY(reihe.isEmpty());
+        QCOMPARE(ticks.size(), 0);
+        // No tick falls due after the run but the one held.
+        timer.setInterval(60 * 60 * 1000);
     }
-    // After the run: what was held last comes from the event loop, and the timer ticks freely again.
-    QTRY_COMPARE(reihe.size(), 3);
+    QVERIFY(!imLauf());
+    // The run's end runs nothing itself: the event loop does, in the order
+    // it was held, the tick that fell due once and in its place; a handler
+    // whose object has gone is dropped.
+    QVERIFY(reihe.isEmpty());
+    verschwindet.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(reihe,
+             (QStringList{QStringLiteral("erstes"), QStringLiteral("Tick"), QStringLiteral("zweites")}));
+    // After the run the timer ticks freely again, and nothing waits.
+    timer.setInterval(10);
     QTRY_VERIFY(ticks.size() >= 3);
-    zurueckhalten([&reihe] { reihe << QStringLiteral("sofort"); });
+    nachDemLauf(nullptr, [&reihe] { reihe << QStringLiteral("sofort"); });
     QCOMPARE(reihe.last(), QStringLiteral("sofort"));
+}
+
+namespace {
+
+/** Notes the user input it receives. */
+class Empfaenger : public QWidget
+{
+public:
+    QStringList eingaben;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { eingaben << QStringLiteral("Taste ") + event->text(); }
+    void mouseReleaseEvent(QMouseEvent *) override { eingaben << QStringLiteral("Klick"); }
+    void wheelEvent(QWheelEvent *) override { eingaben << QStringLiteral("Rad"); }
+};
+
+} // namespace
+
+void TstPlatform::eingabenErstNachDerPause()
+{
+    // Input comes the way the window system sends it, through Qt's queue of
+    // window-system events (as from X11 or Wayland), just before a pause: the
+    // pause lets none of it through; a key, a click and the wheel reach the
+    // window only when the run hands them over, in the order they were made.
+#ifndef STOPPFINK_QPA
+    QSKIP("built without Qt's window-system interface (qt6-base-private-dev)");
+#else
+    Empfaenger fenster;
+    fenster.resize(100, 100);
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    QWindow *w = fenster.windowHandle();
+    const QPointF punkt(50, 50);
+    const QPointF global = w->mapToGlobal(punkt);
+    using Zustellung = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Zustellung>(w, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
+                                                       QStringLiteral("a"));
+    QWindowSystemInterface::handleKeyEvent<Zustellung>(w, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier,
+                                                       QStringLiteral("a"));
+    QWindowSystemInterface::handleMouseEvent<Zustellung>(w, punkt, global, Qt::LeftButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Zustellung>(w, punkt, global, Qt::NoButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonRelease);
+    QWindowSystemInterface::handleWheelEvent(w, punkt, global, QPoint(), QPoint(0, 120));
+    {
+        const Lauf lauf;
+        pauseMitAntwort(30);
+        QCOMPARE(fenster.eingaben, QStringList());
+        eingabenZustellen();
+    }
+    QCOMPARE(fenster.eingaben,
+             (QStringList{QStringLiteral("Taste a"), QStringLiteral("Klick"), QStringLiteral("Rad")}));
+#endif
 }
 
 void TstPlatform::endeSignale_data()

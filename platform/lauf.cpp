@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pause.h"
+#include "platform/lauf.h"
 
 #include "platform/meldungen.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -17,8 +18,15 @@ namespace platform {
 
 namespace {
 
+/** A handler held for the end of the run, and the object it belongs to. */
+struct Gehalten
+{
+    QPointer<QObject> ziel;
+    std::function<void()> handler;
+};
+
 int laufTiefe = 0;
-std::vector<std::function<void()>> gehalten;
+std::vector<Gehalten> gehalten;
 
 } // namespace
 
@@ -54,26 +62,16 @@ Lauf::~Lauf()
 {
     if (--laufTiefe > 0)
         return;
-    std::vector<std::function<void()>> jetzt;
+    std::vector<Gehalten> jetzt;
     jetzt.swap(gehalten);
-    if (!QCoreApplication::instance())
-        return;
     // Each one queued on its own, in order: they run from the event loop, as
     // they would have had they come after the run, and one that a modal dialog
     // opened by an earlier one would block finds that dialog open.
-    for (auto &handler : jetzt) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h = std::move(handler)] { sicherAusfuehren(h); },
-            Qt::QueuedConnection);
+    for (auto &[ziel, handler] : jetzt) {
+        if (ziel)
+            QMetaObject::invokeMethod(
+                ziel, [h = std::move(handler)] { sicherAusfuehren(h); }, Qt::QueuedConnection);
     }
-}
-
-void ZurueckgehaltenesAusfuehren()
-{
-    std::vector<std::function<void()>> jetzt;
-    jetzt.swap(gehalten);
-    for (auto &handler : jetzt)
-        sicherAusfuehren(handler);
 }
 
 bool imLauf()
@@ -81,13 +79,18 @@ bool imLauf()
     return laufTiefe > 0;
 }
 
-void zurueckhalten(std::function<void()> handler)
+void nachDemLauf(QObject *ziel, std::function<void()> handler)
 {
     if (imLauf()) {
-        gehalten.push_back(std::move(handler));
+        gehalten.push_back({ziel ? ziel : QCoreApplication::instance(), std::move(handler)});
         return;
     }
     sicherAusfuehren(handler);
+}
+
+void eingabenZustellen()
+{
+    QCoreApplication::processEvents();
 }
 
 } // namespace platform
