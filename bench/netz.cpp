@@ -47,6 +47,7 @@ public:
     {
     }
     void boxZeigen(platform::BoxArt, const QString &, const QString &) override {}
+    void klangVorbereiten() override {}
     void wachHalten(bool) override {}
 
 private:

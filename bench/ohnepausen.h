@@ -20,5 +20,6 @@ public:
     {
     }
     void boxZeigen(platform::BoxArt, const QString &, const QString &) override {}
+    void klangVorbereiten() override { platform::echteDienste().klangVorbereiten(); }
     void wachHalten(bool wach) override { platform::echteDienste().wachHalten(wach); }
 };

@@ -420,8 +420,10 @@ void TmainForm::BitBtn2Click()
     };
     {
         const Lauf lauf;
-        // A projector that blanks in the middle of a run is the one thing a room must not see.
         schritt([this] {
+            // The first signal must not wait for the sound server.
+            klangVorbereiten();
+            // A projector that blanks in the middle of a run is the one thing a room must not see.
             wachHalten(true);
             LaufVorbereitung();
             LaufArbeit();

@@ -37,7 +37,8 @@ std::unique_ptr<KlangAusgabe> canberraAusgabe();
 /**
  * Installs an output in place of libcanberra (nullptr: libcanberra again) and
  * returns the one it replaces; returns only once no sound is being handed to
- * the replaced one.
+ * the replaced one. The sound layer's own test seam, beneath the program's
+ * (setzeDienste in platform.h, which tests of the program use instead).
  */
 KlangAusgabe *setzeKlangAusgabe(KlangAusgabe *ausgabe);
 

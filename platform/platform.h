@@ -4,7 +4,14 @@
 // The few system services the program calls, under the names and with the
 // arguments the program uses. Every call that waits, makes a sound, opens
 // something outside or shows a box goes through one replaceable backend
-// (Dienste), so that tests can record a whole run in milliseconds.
+// (Dienste), so that tests can record a whole run in milliseconds: this is
+// the program's test seam (setzeDienste).
+//
+// The real backend's sound layer has one more replaceable part beneath it,
+// for its own tests only: setzeKlangAusgabe() in klang.h puts an output in
+// place of libcanberra, so that the layer's worker thread and the way one
+// sound stops the next are tested without a sound server. Nothing above the
+// platform layer uses it.
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +48,8 @@ public:
                                const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) = 0;
     /** Shows a modal box over the program's active window and returns when it is closed. */
     virtual void boxZeigen(BoxArt art, const QString &titel, const QString &text) = 0;
+    /** Reaches the sound server ahead of the first sound; returns at once. */
+    virtual void klangVorbereiten() = 0;
     /** Keeps the screen from blanking (true) or lets it blank again (false); returns when done. */
     virtual void wachHalten(bool wach) = 0;
 };
@@ -67,6 +76,11 @@ void MessageBeep(UINT typ);
 void sndPlaySoundA(const QByteArray &name, UINT flags);
 void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const char *parameter,
                    const char *verzeichnis, int anzeige);
+/**
+ * A run is about to sound its signals: the sound server is reached now, so
+ * that the first signal does not wait for it. Returns at once.
+ */
+void klangVorbereiten();
 /** Keeps the screen awake while a run lasts: true at Start, false after "Halt". */
 void wachHalten(bool wach);
 
@@ -75,15 +89,5 @@ QByteArray GetCurrentDirectoryA();
 
 /** The directory separator that paths built from a folder and a file name get. */
 constexpr char Trenner = '/';
-
-/** Decodes Windows-1252 bytes. */
-QString ausCp1252(const QByteArray &bytes);
-/** Encodes into Windows-1252; characters it lacks become '?'. */
-QByteArray nachCp1252(const QString &text);
-
-/** Where a relative WAV name is looked for after the working directory. */
-QStringList klangOrdner();
-/** The file a WAV name refers to: the working directory first, then klangOrdner(). */
-QString findeKlang(const QString &name);
 
 } // namespace platform

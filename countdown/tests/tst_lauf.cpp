@@ -56,6 +56,7 @@ struct Lauf
     QString nachReset; // once the event loop has painted what was left pending
     bool startImmerAus = true;
     bool wachGehalten = false;
+    bool klangVorbereitet = false;
 };
 
 Lauf laufen(TmainForm &form)
@@ -85,6 +86,8 @@ Lauf laufen(TmainForm &form)
     lauf.wachGehalten = alle.count(QStringLiteral("Wach an")) == 1 &&
                         alle.count(QStringLiteral("Wach aus")) == 1 &&
                         alle.first() == QLatin1String("Wach an") && alle.last() == QLatin1String("Wach aus");
+    // The sound server is reached once, before anything else of the run.
+    lauf.klangVorbereitet = aufzeichner.klangVorbereitet == QList<qsizetype>{0};
     lauf.nachHalt = bildschirm(form) + QLatin1Char(' ') + klaenge();
     QCoreApplication::processEvents();
     lauf.nachReset = bildschirm(form);
@@ -382,6 +385,7 @@ void TstLauf::lauf()
     QCOMPARE(lauf.nachHalt, nachHalt);
     QVERIFY(lauf.startImmerAus);
     QVERIFY(lauf.wachGehalten);
+    QVERIFY(lauf.klangVorbereitet);
     QCOMPARE(lauf.nachReset, QStringLiteral("[Halt] r r--"));
     QVERIFY(HaltAktiv);
     QVERIFY(m_form->Timer1->Enabled());

@@ -4,6 +4,7 @@
 // A backend for tests: records every pause, sound, shell call and message box
 // and returns at once, so a whole run takes milliseconds.
 
+#include "platform/cp1252.h"
 #include "platform/platform.h"
 
 #include <QList>
@@ -61,6 +62,10 @@ public:
         if (beiBox)
             beiBox(box);
     }
+
+    /** How many calls had been recorded each time the sound server was to be reached. */
+    QList<qsizetype> klangVorbereitet;
+    void klangVorbereiten() override { klangVorbereitet << aufrufe.size(); }
 
     void wachHalten(bool wach) override { aufrufe << QStringLiteral("Wach %1").arg(wach ? "an" : "aus"); }
 

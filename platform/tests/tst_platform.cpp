@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/cp1252.h"
 #include "platform/klang.h"
+#include "platform/klangdatei.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/lauf.h"
 #include "platform/meldungen.h"
@@ -591,9 +593,8 @@ void TstPlatform::laufBeginnVerbindetMitDemServer()
     // The first tick of a run must not wait for the connection to the sound
     // server: a late tick is cut short by the next one.
     KlangSchreiber schreiber;
-    echteDienste().wachHalten(true);
+    echteDienste().klangVorbereiten();
     QCOMPARE(schreiber.aufrufe(1), QStringList{QStringLiteral("vorbereiten")});
-    echteDienste().wachHalten(false);
     MessageBeep(0);
     QCOMPARE(schreiber.aufrufe(3).mid(1),
              (QStringList{QStringLiteral("abbrechen 1"), QStringLiteral("glocke 1")}));
