@@ -8,18 +8,11 @@
 
 Fenster::~Fenster()
 {
-    // Only hochfahren() sets the builders, and they build into these windows;
-    // a dialog a test set of its own stays.
+    // The builders hochfahren() set build into this main window, which goes
+    // now, and the dialogs with it.
     EinstellDialogForm.bauenMit(nullptr);
-    if (EinstellDialogForm.vorhanden() == einstellDialog.get())
-        EinstellDialogForm = nullptr;
-    einstellDialog.reset();
     PasswortForm.bauenMit(nullptr);
-    if (PasswortForm.vorhanden() == passwort.get())
-        PasswortForm = nullptr;
-    passwort.reset();
     mainForm = nullptr;
-    haupt.reset();
 }
 
 std::unique_ptr<Fenster> hochfahren()
@@ -31,15 +24,9 @@ std::unique_ptr<Fenster> hochfahren()
     // and few runs open the settings: both dialogs are built then, not on the
     // way to the main window.
     PasswortForm = nullptr;
-    PasswortForm.bauenMit([ziel = fenster.get()] {
-        ziel->passwort = std::make_unique<TPasswortForm>(ziel->haupt.get());
-        return ziel->passwort.get();
-    });
+    PasswortForm.bauenMit([haupt = mainForm] { return new TPasswortForm(haupt); });
     EinstellDialogForm = nullptr;
-    EinstellDialogForm.bauenMit([ziel = fenster.get()] {
-        ziel->einstellDialog = std::make_unique<TEinstellDialogForm>(ziel->haupt.get(), false);
-        return ziel->einstellDialog.get();
-    });
+    EinstellDialogForm.bauenMit([haupt = mainForm] { return new TEinstellDialogForm(haupt); });
     TEinstellDialogForm::startWerteLaden();
     // The session may end while an error box about the file is open: it closes
     // the box, and nothing is left to show.

@@ -10,10 +10,10 @@
 #include <memory>
 
 /**
- * The program's windows, and the one place that owns them. The names the
- * program reaches them by (mainForm, PasswortForm, EinstellDialogForm) point
- * at them from their creation until they are destroyed, in the reverse order
- * of their creation, and are null before and after.
+ * The program's windows: the main window, and the two dialogs, its children,
+ * built through PasswortForm and EinstellDialogForm when first needed. The
+ * names the program reaches them by point at them from their creation until
+ * they are destroyed, and are null before and after.
  */
 struct Fenster
 {
@@ -23,9 +23,6 @@ struct Fenster
     Fenster &operator=(const Fenster &) = delete;
 
     std::unique_ptr<TmainForm> haupt;
-    /** Built through PasswortForm and EinstellDialogForm when first needed. */
-    std::unique_ptr<TPasswortForm> passwort;
-    std::unique_ptr<TEinstellDialogForm> einstellDialog;
 };
 
 /**

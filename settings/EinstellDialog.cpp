@@ -16,7 +16,7 @@
 
 platform::BeiBedarf<TEinstellDialogForm> EinstellDialogForm;
 
-TEinstellDialogForm::TEinstellDialogForm(QWidget *parent, bool laden) : platform::TDialog(parent)
+TEinstellDialogForm::TEinstellDialogForm(QWidget *parent) : platform::TDialog(parent)
 {
     setupUi(this);
     platform::pixelHoehen({{this, 11}, {BitBtn1, 11}});
@@ -41,9 +41,6 @@ TEinstellDialogForm::TEinstellDialogForm(QWidget *parent, bool laden) : platform
     connect(BitBtn1, &QPushButton::clicked, this, sichererSlot(this, &TEinstellDialogForm::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, sichererSlot(this, &TEinstellDialogForm::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, sichererSlot(this, &TEinstellDialogForm::BitBtn3Click));
-
-    if (laden)
-        startWerteLaden();
 }
 
 void TEinstellDialogForm::startWerteLaden()

@@ -15,8 +15,8 @@ class TEinstellDialogForm : public platform::TDialog, public Ui::TEinstellDialog
 {
     Q_OBJECT
 public:
-    /** With @p laden, the creation also does what startWerteLaden() does. */
-    explicit TEinstellDialogForm(QWidget *parent = nullptr, bool laden = true);
+    /** Loads nothing: the settings are loaded once at start-up, by startWerteLaden(). */
+    explicit TEinstellDialogForm(QWidget *parent = nullptr);
 
     /**
      * Fills Einstellungen with the defaults and the settings file in the

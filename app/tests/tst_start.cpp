@@ -92,13 +92,12 @@ void TstStart::start()
     // The dialogs come when they are first asked for, owned with the rest; the
     // settings dialog takes the settings as they are now, from here where
     // there is no settings file.
-    QVERIFY(!fenster->passwort && !fenster->einstellDialog);
+    QVERIFY(!PasswortForm.vorhanden() && !EinstellDialogForm.vorhanden());
     Einstellungen.VorbSekunden = 99;
     for (QWidget *dialog : std::initializer_list<QWidget *>{PasswortForm.get(), EinstellDialogForm.get()})
         QCOMPARE(dialog->parentWidget(), fenster->haupt.get());
-    QCOMPARE(PasswortForm.vorhanden(), fenster->passwort.get());
-    QCOMPARE(EinstellDialogForm.vorhanden(), fenster->einstellDialog.get());
-    QVERIFY(!fenster->einstellDialog->isVisible());
+    QVERIFY(PasswortForm.vorhanden() && EinstellDialogForm.vorhanden());
+    QVERIFY(!EinstellDialogForm->isVisible());
     QCOMPARE(int(Einstellungen.VorbSekunden), 99);
     QCOMPARE(aufzeichner.boxen.size(), boxenBeimStart);
     Einstellungen.VorbSekunden = static_cast<std::uint16_t>(vorbSekunden);

@@ -276,7 +276,7 @@ void TstLauf::cleanup()
     delete m_form;
     m_form = nullptr;
     m_passwort = nullptr;
-    PasswortForm = nullptr;
+    QVERIFY(!PasswortForm.vorhanden()); // gone with its parent
 }
 
 void TstLauf::zahlText_data()
@@ -953,6 +953,7 @@ void TstLauf::einstellungenNurMitPasswort()
     QFETCH(QString, passwort);
     QFETCH(bool, gezeigt);
     QVERIFY(QDir::setCurrent(m_ordner.path()));
+    TEinstellDialogForm::startWerteLaden();
     TEinstellDialogForm einstellungen(m_form);
     EinstellDialogForm = &einstellungen;
     bool gesehen = false;
@@ -971,7 +972,6 @@ void TstLauf::einstellungenNurMitPasswort()
     QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
     QCOMPARE(gesehen, gezeigt);
     QVERIFY(!einstellungen.isVisible());
-    EinstellDialogForm = nullptr;
 }
 
 void TstLauf::zeileOeffnetDieSeite()

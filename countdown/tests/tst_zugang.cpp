@@ -75,7 +75,6 @@ void TstZugang::cleanup()
 {
     delete m_form;
     m_form = nullptr;
-    PasswortForm = nullptr;
 }
 
 void TstZugang::farbNamen_data()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 #include <utility>
 
@@ -9,8 +11,10 @@ namespace platform {
 /**
  * A pointer to a window that is built the first time it is used: a dialog
  * that may never be opened need not cost start-up time and memory before the
- * main window shows. Whoever sets the builder owns what it builds; a window
- * assigned directly (as the tests do) is used as it is and never replaced.
+ * main window shows. The window is watched: once it is destroyed (with the
+ * parent that owns it, say) the pointer is null again by itself, and the
+ * next use builds anew if there is a builder. A window assigned directly (as
+ * the tests do) is used as it is and never replaced while it lives.
  */
 template <class Form> class BeiBedarf
 {
@@ -26,7 +30,7 @@ public:
         return *this;
     }
 
-    /** How the window is built on first use. */
+    /** How the window is built on first use; whoever sets it decides who owns what it builds. */
     void bauenMit(std::function<Form *()> bauen) { m_bauen = std::move(bauen); }
 
     /** The window, built now if it does not exist yet; null when there is neither window nor builder. */
@@ -42,7 +46,7 @@ public:
     Form *vorhanden() const { return m_form; }
 
 private:
-    Form *m_form = nullptr;
+    QPointer<Form> m_form;
     std::function<Form *()> m_bauen;
 };
 

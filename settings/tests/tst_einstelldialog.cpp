@@ -77,6 +77,7 @@ void TstEinstellDialog::init()
     Einstellungen = TEinstellDaten();
     EinstellPfad.clear();
     einstellPfadSetzen();
+    TEinstellDialogForm::startWerteLaden();
     m_form = new TEinstellDialogForm;
     m_datei = QFile::decodeName(EinstellPfad) + EinstellDatei;
     QCOMPARE(EinstellDatei, QStringLiteral("Einstell.DAT"));
