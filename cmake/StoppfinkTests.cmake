@@ -6,9 +6,10 @@
 # while working and the slow kinds can be run on their own:
 #   unit         QtTest programs, offscreen and in-process, seconds in all:
 #                no X server, no sound server, no real waiting
-#   integration  a unit against something real beside it or against real
-#                time: a sound server of its own, loopback sockets and the
-#                server's own timeouts, the memory left after many runs
+#   integration  a part of the program against something real beside it, or
+#                against real time: a sound server of its own, loopback
+#                sockets and the server's own timeouts, the memory left
+#                after many runs
 #   e2e          the real program, under Xvfb, a window manager or a Wayland
 #                compositor where it needs a display
 #   paket        installing the build tree, building and installing the package
