@@ -1,13 +1,33 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # How the project's tests are registered, in one place.
+#
+# Every test carries one label, so that `ctest -L unit` gives a quick answer
+# while working and the slow kinds can be run on their own:
+#   unit         QtTest programs, offscreen and in-process, seconds in all:
+#                no X server, no sound server, no real waiting
+#   integration  a part of the program against something real beside it, or
+#                against real time: a sound server of its own, loopback
+#                sockets and the server's own timeouts, the memory left
+#                after many runs
+#   e2e          the real program, under Xvfb, a window manager or a Wayland
+#                compositor where it needs a display
+#   paket        installing the build tree, building and installing the package
+set(STOPPFINK_TESTLABELS unit integration e2e paket)
+
+function(stoppfink_label name label)
+    if(NOT label IN_LIST STOPPFINK_TESTLABELS)
+        message(FATAL_ERROR "Test ${name}: the label '${label}' is none of ${STOPPFINK_TESTLABELS}")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${label})
+endfunction()
 
 # A QtTest program and its test, run offscreen:
 #   stoppfink_test(tst_name SOURCES file.cpp... LIBS library...
-#                  [DEFINITIONS NAME=value...] [DEPENDS target...])
-# DEPENDS: programs the test starts, built before it.
+#                  [DEFINITIONS NAME=value...] [DEPENDS target...] [LABEL label])
+# DEPENDS: programs the test starts, built before it. LABEL: unit unless given.
 function(stoppfink_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS;DEFINITIONS;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "SOURCES;LIBS;DEFINITIONS;DEPENDS")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBS} Qt6::Test)
     if(arg_DEFINITIONS)
@@ -18,12 +38,40 @@ function(stoppfink_test name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(NOT arg_LABEL)
+        set(arg_LABEL unit)
+    endif()
+    stoppfink_label(${name} ${arg_LABEL})
+endfunction()
+
+# One more run of a program made by stoppfink_test, with its own arguments
+# (test functions, say) and environment:
+#   stoppfink_test_lauf(name tst_name [ARGS argument...] [ENVIRONMENT NAME=value...] [LABEL label])
+# ENVIRONMENT takes the place of the offscreen default, so it names the
+# platform itself. LABEL: unit unless given.
+function(stoppfink_test_lauf name programm)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "LABEL" "ARGS;ENVIRONMENT")
+    if(NOT arg_ENVIRONMENT)
+        set(arg_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    add_test(NAME ${name} COMMAND ${programm} ${arg_ARGS})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    if(NOT arg_LABEL)
+        set(arg_LABEL unit)
+    endif()
+    stoppfink_label(${name} ${arg_LABEL})
 endfunction()
 
 # A script that starts the real program (end to end, installation, package):
-#   stoppfink_skript_test(name script.sh argument...)
+#   stoppfink_skript_test(name script.sh argument... [LABEL label])
 # It exits with 77, reported as skipped, when a tool it needs is missing.
+# LABEL: e2e unless given.
 function(stoppfink_skript_test name skript)
-    add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/${skript} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "LABEL" "")
+    add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/${skript} ${arg_UNPARSED_ARGUMENTS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+    if(NOT arg_LABEL)
+        set(arg_LABEL e2e)
+    endif()
+    stoppfink_label(${name} ${arg_LABEL})
 endfunction()

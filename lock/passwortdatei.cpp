@@ -206,10 +206,10 @@ Pruefung PasswortPruefen(const QString &eingabe, const QString &datei, QString *
     return pruefung;
 }
 
-QByteArray PasswortHash(const QString &passwort)
+QByteArray PasswortHash(const QString &passwort, unsigned long kosten)
 {
     char salz[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (!crypt_gensalt_rn("$y$", 0, nullptr, 0, salz, sizeof salz))
+    if (!crypt_gensalt_rn("$y$", kosten, nullptr, 0, salz, sizeof salz))
         return QByteArray();
     QByteArray klartext = passwort.toUtf8();
     const Gewischt klartextWischen{klartext};
@@ -246,12 +246,12 @@ QString PasswortFehler(const QString &passwort)
     return QString();
 }
 
-QString PasswortSetzen(const QString &passwort, const QString &datei)
+QString PasswortSetzen(const QString &passwort, const QString &datei, unsigned long kosten)
 {
     const QString fehler = PasswortFehler(passwort);
     if (!fehler.isEmpty())
         return fehler;
-    const QByteArray hash = PasswortHash(passwort);
+    const QByteArray hash = PasswortHash(passwort, kosten);
     if (hash.isEmpty())
         return QStringLiteral("Der Hash des Passworts konnte nicht gebildet werden.");
 

@@ -33,14 +33,23 @@ enum class Pruefung {
 Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = PasswortDatei,
                          QString *meldung = nullptr);
 
-/** A new salted yescrypt hash of @p passwort; empty on failure. */
-QByteArray PasswortHash(const QString &passwort);
+/**
+ * yescrypt's cost as crypt_gensalt counts it: 1 (cheapest) to 11, each step
+ * about twice the time and memory of the one before. 0 leaves it to
+ * libxcrypt, at its default cost for yescrypt: what the program stores.
+ */
+constexpr unsigned long kHashStandardkosten = 0;
+
+/** A new salted yescrypt hash of @p passwort at @p kosten; empty on failure. */
+QByteArray PasswortHash(const QString &passwort, unsigned long kosten = kHashStandardkosten);
 
 /** Why @p passwort cannot be set, in German; empty when it can. */
 QString PasswortFehler(const QString &passwort);
 
 /**
- * Replaces the setting atomically with the hash of @p passwort: readable by
- * all, writable by the owner only. @return an error message, empty on success
+ * Replaces the setting atomically with the hash of @p passwort at @p kosten:
+ * readable by all, writable by the owner only. @return an error message,
+ * empty on success
  */
-QString PasswortSetzen(const QString &passwort, const QString &datei = PasswortDatei);
+QString PasswortSetzen(const QString &passwort, const QString &datei = PasswortDatei,
+                       unsigned long kosten = kHashStandardkosten);

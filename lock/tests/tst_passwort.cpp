@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <crypt.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <memory>
@@ -57,6 +58,8 @@ private slots:
     void einstellungMitKommentaren();
     void befehl_data();
     void befehl();
+    void gespeichertZuStandardkosten_data();
+    void gespeichertZuStandardkosten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_ordner;
@@ -64,6 +67,9 @@ private:
 };
 
 namespace {
+
+/** yescrypt's cheapest cost, for the settings the tests make themselves. */
+constexpr unsigned long kBillig = 1;
 
 /** Counts the characters the field hands its validator, and passes them on. */
 class ZaehlValidator : public QValidator
@@ -93,7 +99,7 @@ void TstPasswort::init()
 {
     m_ordner = std::make_unique<QTemporaryDir>();
     PasswortDatei = m_ordner->filePath(QStringLiteral("etc/passwort"));
-    QCOMPARE(PasswortSetzen(QStringLiteral("geheim")), QString());
+    QCOMPARE(PasswortSetzen(QStringLiteral("geheim"), PasswortDatei, kBillig), QString());
     m_form = std::make_unique<TPasswortForm>();
 }
 
@@ -241,7 +247,7 @@ void TstPasswort::laengstesPasswort()
     QFETCH(int, laenge);
     QFETCH(int, ergebnis);
     const QString laengstes(kPasswortHoechstens, QLatin1Char('a'));
-    QCOMPARE(PasswortSetzen(laengstes), QString());
+    QCOMPARE(PasswortSetzen(laengstes, PasswortDatei, kBillig), QString());
     const QString zuLang = QStringLiteral("höchstens 511 Bytes");
     QVERIFY(PasswortSetzen(laengstes + QLatin1Char('a')).contains(zuLang));
     QVERIFY(PasswortSetzen(QString(256, QChar(0xE4))).contains(zuLang));
@@ -694,8 +700,67 @@ void TstPasswort::befehl()
     };
     QCOMPARE(::stat(QFile::encodeName(PasswortDatei).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0644u);
-    // Salted: the same password gives another hash.
+    // Salted: the same password gives another hash. At the command's own
+    // cost, so that nothing but the salt can make them differ.
     QVERIFY(PasswortHash(passwort) != inhalt.trimmed());
+}
+
+namespace {
+
+/** The cost field of a yescrypt setting or hash: "j9T" in "$y$j9T$salt$hash"; empty for any other. */
+QByteArray kostenfeld(const QByteArray &hash)
+{
+    const QList<QByteArray> teile = hash.trimmed().split('$');
+    return teile.size() >= 4 && teile[0].isEmpty() && teile[1] == "y" ? teile[2] : QByteArray();
+}
+
+/** The cost, 1 to 11, whose settings crypt_gensalt gives the cost field @p feld; 0 for none. */
+unsigned long kostenZu(const QByteArray &feld)
+{
+    for (unsigned long kosten = 1; kosten <= 11; ++kosten) {
+        char salz[CRYPT_GENSALT_OUTPUT_SIZE];
+        if (crypt_gensalt_rn("$y$", kosten, nullptr, 0, salz, sizeof salz) && kostenfeld(salz) == feld)
+            return kosten;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TstPasswort::gespeichertZuStandardkosten_data()
+{
+    QTest::addColumn<bool>("mitBefehl"); // through stoppfink-passwort, else PasswortSetzen as it is called
+    QTest::newRow("stoppfink-passwort") << true;
+    QTest::newRow("PasswortSetzen") << false;
+}
+
+void TstPasswort::gespeichertZuStandardkosten()
+{
+    // The tests make theirs at the cheapest cost; the program's own are at
+    // the cost libxcrypt chooses for yescrypt, read back from what is stored.
+    QFETCH(bool, mitBefehl);
+    if (mitBefehl) {
+        QProcess befehl;
+        befehl.start(QStringLiteral(STOPPFINK_PASSWORT_BEFEHL), {PasswortDatei});
+        QVERIFY(befehl.waitForStarted());
+        befehl.write("kreide\n");
+        befehl.closeWriteChannel();
+        QVERIFY(befehl.waitForFinished(20000));
+        QCOMPARE(befehl.exitCode(), 0);
+    } else {
+        QCOMPARE(PasswortSetzen(QStringLiteral("kreide")), QString());
+    }
+    QFile datei(PasswortDatei);
+    QVERIFY(datei.open(QIODevice::ReadOnly));
+    const QByteArray hash = datei.readAll();
+    QCOMPARE(PasswortPruefen(QStringLiteral("kreide")), Pruefung::Richtig);
+
+    char standard[CRYPT_GENSALT_OUTPUT_SIZE];
+    QVERIFY(crypt_gensalt_rn("$y$", 0, nullptr, 0, standard, sizeof standard));
+    const unsigned long standardkosten = kostenZu(kostenfeld(standard));
+    QVERIFY2(standardkosten > 0, standard);
+    QVERIFY2(kostenZu(kostenfeld(hash)) > 0, hash.constData());
+    QCOMPARE(kostenZu(kostenfeld(hash)), standardkosten);
 }
 
 QTEST_MAIN(TstPasswort)

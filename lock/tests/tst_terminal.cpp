@@ -176,7 +176,8 @@ void TstTerminal::init()
 {
     m_ordner = std::make_unique<QTemporaryDir>();
     PasswortDatei = m_ordner->filePath(QStringLiteral("passwort"));
-    QCOMPARE(PasswortSetzen(QStringLiteral("geheim")), QString());
+    // At yescrypt's cheapest cost: it is only there for the command to keep or replace.
+    QCOMPARE(PasswortSetzen(QStringLiteral("geheim"), PasswortDatei, 1), QString());
 }
 
 void TstTerminal::echoNachSignal_data()

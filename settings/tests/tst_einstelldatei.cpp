@@ -7,6 +7,7 @@
 #include "platform/meldungen.h"
 #include "platform/signale.h"
 #include "platform/testhilfe/aufzeichner.h"
+#include "platform/testhilfe/bytevergleich.h"
 #include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
 #include "settings/testhilfe/einstellbild.h"
@@ -307,7 +308,7 @@ void TstEinstellDatei::laden()
 
     Aufzeichner aufzeichner;
     QCOMPARE(fehlerVon(EinstellungenLaden), fehler);
-    QCOMPARE(alsBytes(Einstellungen).toHex(' '), bild.toHex(' '));
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), bild);
     if (box.isEmpty()) {
         QCOMPARE(aufzeichner.boxen.size(), 0);
     } else {
@@ -317,7 +318,7 @@ void TstEinstellDatei::laden()
         QCOMPARE(aufzeichner.boxen[0].text, box);
     }
     if (art == QLatin1String("datei"))
-        QCOMPARE(lies(m_datei), inhalt); // reading changes nothing
+        BYTES_VERGLEICHEN(lies(m_datei), inhalt); // reading changes nothing
 }
 
 void TstEinstellDatei::speichern_data()
@@ -391,20 +392,20 @@ void TstEinstellDatei::speichern()
         QCOMPARE(aufzeichner.boxen[0].text, QString(box).replace(QLatin1String("<DATEI>"), m_datei));
     }
     if (art != QLatin1String("voll") && art != QLatin1String("ordner"))
-        QCOMPARE(lies(m_datei).toHex(' '), nachher.toHex(' '));
+        BYTES_VERGLEICHEN(lies(m_datei), nachher);
     if (art == QLatin1String("verweis"))
         QCOMPARE(QFileInfo(m_datei).symLinkTarget(), m_ordner->filePath(QStringLiteral("nirgends")));
     // Nothing else is left in the folder, whatever happened.
     const QStringList uebrig = eintraege(m_ordner->path());
     QVERIFY2(uebrig.isEmpty() || uebrig == QStringList{"Einstell.DAT"}, qPrintable(uebrig.join(' ')));
     // Whatever happened to the file, the record keeps what was taken over.
-    QCOMPARE(alsBytes(Einstellungen), fremdesBild());
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), fremdesBild());
 
     // What was saved loads back.
     if (fehler.isEmpty() && box.isEmpty()) {
         StandardWerte();
         EinstellungenLaden();
-        QCOMPARE(alsBytes(Einstellungen), fremdesBild());
+        BYTES_VERGLEICHEN(alsBytes(Einstellungen), fremdesBild());
     }
 }
 
@@ -459,7 +460,7 @@ void TstEinstellDatei::erzeugenBricht()
     Einstellungen = TEinstellDaten();
     StandardWerte();
     QCOMPARE(fehlerVon(EinstellungenLaden), QString());
-    QCOMPARE(alsBytes(Einstellungen), standardBild());
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), standardBild());
     QCOMPARE(aufzeichner.boxen.size(), 0);
 
     // What a killed save left behind goes with the next save.
@@ -467,7 +468,7 @@ void TstEinstellDatei::erzeugenBricht()
     ausBytes(Einstellungen, fremdesBild());
     QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
     QCOMPARE(eintraege(m_ordner->path()), QStringList{QStringLiteral("Einstell.DAT")});
-    QCOMPARE(lies(m_datei), fremdesBild());
+    BYTES_VERGLEICHEN(lies(m_datei), fremdesBild());
     QCOMPARE(aufzeichner.boxen.size(), 0);
 }
 
@@ -534,7 +535,7 @@ void TstEinstellDatei::ordnerOhneLeserecht()
     QCOMPARE(aufzeichner.boxen.size(), 0);
     ::chmod(name.constData(), 0700);
     QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Einstell.DAT")});
-    QCOMPARE(lies(ordner + QStringLiteral("/Einstell.DAT")), fremdesBild());
+    BYTES_VERGLEICHEN(lies(ordner + QStringLiteral("/Einstell.DAT")), fremdesBild());
 }
 
 void TstEinstellDatei::fundNachFehler_data()
@@ -579,11 +580,11 @@ void TstEinstellDatei::ordnerNameKeinUtf8()
     ausBytes(Einstellungen, fremdesBild());
     QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
     QCOMPARE(aufzeichner.boxen.size(), 0);
-    QCOMPARE(liesRoh(ordner + "/Einstell.DAT").toHex(' '), fremdesBild().toHex(' '));
+    BYTES_VERGLEICHEN(liesRoh(ordner + "/Einstell.DAT"), fremdesBild());
 
     StandardWerte();
     QCOMPARE(fehlerVon(EinstellungenLaden), QString());
-    QCOMPARE(alsBytes(Einstellungen).toHex(' '), fremdesBild().toHex(' '));
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), fremdesBild());
     QCOMPARE(aufzeichner.boxen.size(), 0);
 
     // In a message the name is decoded for showing only.
@@ -647,13 +648,13 @@ void TstEinstellDatei::verweis()
     QCOMPARE(fehlerVon(EinstellungenLaden), QString());
     if (gefolgt) {
         QCOMPARE(aufzeichner.boxen.size(), 0);
-        QCOMPARE(alsBytes(Einstellungen), fremdesBild());
+        BYTES_VERGLEICHEN(alsBytes(Einstellungen), fremdesBild());
     } else {
         QCOMPARE(aufzeichner.boxen.size(), 1);
         QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Fehler);
         QCOMPARE(aufzeichner.boxen[0].text,
                  QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
-        QCOMPARE(alsBytes(Einstellungen), standardBild());
+        BYTES_VERGLEICHEN(alsBytes(Einstellungen), standardBild());
     }
 
     aufzeichner.boxen.clear();
@@ -662,12 +663,12 @@ void TstEinstellDatei::verweis()
     QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
     if (gefolgt) {
         QCOMPARE(aufzeichner.boxen.size(), 0);
-        QCOMPARE(lies(ziel), gespeichert + zielVorher.mid(768));
+        BYTES_VERGLEICHEN(lies(ziel), gespeichert + zielVorher.mid(768));
     } else {
         QCOMPARE(aufzeichner.boxen.size(), 1);
         QCOMPARE(aufzeichner.boxen[0].art, BoxArt::Hinweis);
         QCOMPARE(aufzeichner.boxen[0].text, QStringLiteral(" Fehler beim Speichern von: \r") + datei);
-        QCOMPARE(lies(ziel), zielVorher);
+        BYTES_VERGLEICHEN(lies(ziel), zielVorher);
     }
     // The link stays as it was, and nothing else is left beside it.
     QCOMPARE(QFileInfo(datei).symLinkTarget(), ziel);
@@ -740,14 +741,14 @@ void TstEinstellDatei::nameVergeben()
         QCOMPARE(aufzeichner.boxen[0].text, QString(box).replace(QLatin1String("<DATEI>"), m_datei));
     }
     if (was == QLatin1String("datei"))
-        QCOMPARE(lies(m_datei).toHex(' '), (fremdesBild() + alt.mid(768)).toHex(' '));
+        BYTES_VERGLEICHEN(lies(m_datei), fremdesBild() + alt.mid(768));
     if (was == QLatin1String("weg"))
-        QCOMPARE(lies(m_datei).toHex(' '), fremdesBild().toHex(' '));
+        BYTES_VERGLEICHEN(lies(m_datei), fremdesBild());
     if (was == QLatin1String("nirgends"))
         QCOMPARE(QFileInfo(m_datei).symLinkTarget(), nirgends);
     QVERIFY(!QFileInfo::exists(nirgends));
     // A file of the user's that another user's link leads to stays as it was.
-    QCOMPARE(lies(opfer), alt);
+    BYTES_VERGLEICHEN(lies(opfer), alt);
     QCOMPARE(nebenNamen(m_ordner->path()), QStringList());
 }
 
@@ -817,9 +818,9 @@ void TstEinstellDatei::resteEntfernen()
     Aufzeichner aufzeichner;
     QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
     QCOMPARE(aufzeichner.boxen.size(), 0);
-    QCOMPARE(lies(m_datei).toHex(' '), fremdesBild().toHex(' '));
+    BYTES_VERGLEICHEN(lies(m_datei), fremdesBild());
     QCOMPARE(QFileInfo(rest).exists() || QFileInfo(rest).isSymLink(), !entfernt);
-    QCOMPARE(lies(ziel), inhalt);
+    BYTES_VERGLEICHEN(lies(ziel), inhalt);
     if (art == QLatin1String("verweis"))
         QVERIFY(QFileInfo(rest).isSymLink());
     // Only what was there before: the save's own temporary is gone too.
@@ -848,7 +849,7 @@ void TstEinstellDatei::signalWaehrendDesSpeicherns()
     QCOMPARE(gesendet, 0);
     QCOMPARE(aufzeichner.boxen.size(), 0);
     QCOMPARE(beendet, QList<int>());
-    QCOMPARE(lies(m_datei), fremdesBild());
+    BYTES_VERGLEICHEN(lies(m_datei), fremdesBild());
     QCOMPARE(eintraege(m_ordner->path()), QStringList{QStringLiteral("Einstell.DAT")});
     QTRY_COMPARE(beendet, QList<int>{SIGTERM});
 }
@@ -865,7 +866,7 @@ void TstEinstellDatei::ohneArbeitsordner()
     Aufzeichner aufzeichner;
     EinstellungenLaden();
     QVERIFY(EinstellPfad.isEmpty());
-    QCOMPARE(alsBytes(Einstellungen), standardBild());
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), standardBild());
     EinstellungenSpeichern();
     QVERIFY(QDir::setCurrent(vorher));
     QCOMPARE(aufzeichner.boxen.size(), 2);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/testhilfe/bytevergleich.h"
 #include "settings/einstelldaten.h"
 
 #include <QTest>
@@ -26,7 +27,7 @@ void TstEinstellDaten::standardWerteErgebenDasBild()
     }
     erwartet.append('\0');
     QCOMPARE(erwartet.size(), kDateiGroesse);
-    QCOMPARE(alsBytes(Einstellungen).toHex(' '), erwartet.toHex(' '));
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), erwartet);
 }
 
 void TstEinstellDaten::standardWerteUeberLangemNamen()
@@ -48,7 +49,7 @@ void TstEinstellDaten::bildHinUndZurueck()
     bild[516] = 0;
     TEinstellDaten daten;
     ausBytes(daten, bild);
-    QCOMPARE(alsBytes(daten), bild);
+    BYTES_VERGLEICHEN(alsBytes(daten), bild);
     QCOMPARE(daten.VorbSekunden, quint16(0x300B));
     QCOMPARE(daten.WavSignal1.text().size(), 5);
     QCOMPARE(daten.WavSignal2.text().size(), 250);
@@ -92,7 +93,7 @@ void TstEinstellDaten::laengenbyteUeberDerKapazitaet()
     QCOMPARE(daten.WavSignal1.Laenge, std::uint8_t(255));
     QCOMPARE(daten.WavSignal1.text(), QByteArray(250, 'x'));
     // The byte itself is kept, so a save gives the file back unchanged.
-    QCOMPARE(alsBytes(daten), bild);
+    BYTES_VERGLEICHEN(alsBytes(daten), bild);
 }
 
 QTEST_MAIN(TstEinstellDaten)

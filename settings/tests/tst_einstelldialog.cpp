@@ -5,6 +5,7 @@
 
 #include "platform/meldungen.h"
 #include "platform/testhilfe/aufzeichner.h"
+#include "platform/testhilfe/bytevergleich.h"
 #include "platform/testhilfe/layoutpruefung.h"
 #include "settings/EinstellDialog.h"
 #include "settings/einstelldatei.h"
@@ -304,7 +305,7 @@ void TstEinstellDialog::beendenSpeichert()
     QCOMPARE(gelesen.VorbSekunden, quint16(600));
     QCOMPARE(gelesen.ArbeitSekunden, quint16(125));
     QCOMPARE(gelesen.Tonsignal, quint16(1));
-    QCOMPARE(bild, alsBytes(Einstellungen));
+    BYTES_VERGLEICHEN(bild, alsBytes(Einstellungen));
 }
 
 void TstEinstellDialog::speicherfehler_data()
