@@ -98,7 +98,7 @@ void TPasswortForm::FormShow()
 void TPasswortForm::BitBtn1Click()
 {
     QString meldung;
-    const Pruefung pruefung = PasswortPruefen(Edit1->text(), PasswortDatei, &meldung);
+    const Pruefung pruefung = passwortPruefen(Edit1->text(), PasswortDatei, &meldung);
     if (pruefung != Pruefung::Richtig && pruefung != Pruefung::Falsch)
         platform::fehlerBox(meldung);
     done(pruefung == Pruefung::Richtig ? platform::mrOk : platform::mrCancel);

@@ -174,7 +174,7 @@ bool fsyncOrdner(const QString &ordner)
 
 } // namespace
 
-Pruefung PasswortPruefen(const QString &eingabe, const QString &datei, QString *meldung)
+Pruefung passwortPruefen(const QString &eingabe, const QString &datei, QString *meldung)
 {
     Einstellung einstellung = einstellungLesen(datei);
     if (einstellung.hash.isEmpty()) {
@@ -206,7 +206,7 @@ Pruefung PasswortPruefen(const QString &eingabe, const QString &datei, QString *
     return pruefung;
 }
 
-QByteArray PasswortHash(const QString &passwort, unsigned long kosten)
+QByteArray passwortHash(const QString &passwort, unsigned long kosten)
 {
     char salz[CRYPT_GENSALT_OUTPUT_SIZE];
     if (!crypt_gensalt_rn("$y$", kosten, nullptr, 0, salz, sizeof salz))
@@ -221,7 +221,7 @@ QByteArray PasswortHash(const QString &passwort, unsigned long kosten)
     return hash;
 }
 
-QString PasswortFehler(const QString &passwort)
+QString passwortFehler(const QString &passwort)
 {
     if (passwort.isEmpty())
         return QStringLiteral("Das Passwort darf nicht leer sein.");
@@ -246,12 +246,12 @@ QString PasswortFehler(const QString &passwort)
     return QString();
 }
 
-QString PasswortSetzen(const QString &passwort, const QString &datei, unsigned long kosten)
+QString passwortSetzen(const QString &passwort, const QString &datei, unsigned long kosten)
 {
-    const QString fehler = PasswortFehler(passwort);
+    const QString fehler = passwortFehler(passwort);
     if (!fehler.isEmpty())
         return fehler;
-    const QByteArray hash = PasswortHash(passwort, kosten);
+    const QByteArray hash = passwortHash(passwort, kosten);
     if (hash.isEmpty())
         return QStringLiteral("Der Hash des Passworts konnte nicht gebildet werden.");
 

@@ -30,7 +30,7 @@ enum class Pruefung {
  * The setting is one line, the hash; blank lines and lines that start with
  * "#" around it are left aside.
  */
-Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = PasswortDatei,
+Pruefung passwortPruefen(const QString &eingabe, const QString &datei = PasswortDatei,
                          QString *meldung = nullptr);
 
 /**
@@ -41,15 +41,15 @@ Pruefung PasswortPruefen(const QString &eingabe, const QString &datei = Passwort
 constexpr unsigned long kHashStandardkosten = 0;
 
 /** A new salted yescrypt hash of @p passwort at @p kosten; empty on failure. */
-QByteArray PasswortHash(const QString &passwort, unsigned long kosten = kHashStandardkosten);
+QByteArray passwortHash(const QString &passwort, unsigned long kosten = kHashStandardkosten);
 
 /** Why @p passwort cannot be set, in German; empty when it can. */
-QString PasswortFehler(const QString &passwort);
+QString passwortFehler(const QString &passwort);
 
 /**
  * Replaces the setting atomically with the hash of @p passwort at @p kosten:
  * readable by all, writable by the owner only. @return an error message,
  * empty on success
  */
-QString PasswortSetzen(const QString &passwort, const QString &datei = PasswortDatei,
+QString passwortSetzen(const QString &passwort, const QString &datei = PasswortDatei,
                        unsigned long kosten = kHashStandardkosten);

@@ -107,7 +107,7 @@ QString passwortAus(QByteArray &bytes, QString &passwort)
     if (utf8.hasError())
         return QStringLiteral("Die Eingabe ist kein gültiger UTF-8-Text. Stoppfink prüft das Passwort "
                               "als UTF-8, so eines ließe sich nie eingeben.");
-    return PasswortFehler(passwort);
+    return passwortFehler(passwort);
 }
 
 /**
@@ -159,7 +159,7 @@ int main(int argc, char **argv)
             return 1;
         std::fputs("Bitte noch einmal.\n", stderr);
     }
-    const QString fehler = PasswortSetzen(passwort, datei);
+    const QString fehler = passwortSetzen(passwort, datei);
     if (!fehler.isEmpty()) {
         std::fprintf(stderr, "stoppfink-passwort: %s\n", qPrintable(fehler));
         return 1;

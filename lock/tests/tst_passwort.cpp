@@ -99,7 +99,7 @@ void TstPasswort::init()
 {
     m_ordner = std::make_unique<QTemporaryDir>();
     PasswortDatei = m_ordner->filePath(QStringLiteral("etc/passwort"));
-    QCOMPARE(PasswortSetzen(QStringLiteral("geheim"), PasswortDatei, kBillig), QString());
+    QCOMPARE(passwortSetzen(QStringLiteral("geheim"), PasswortDatei, kBillig), QString());
     m_form = std::make_unique<TPasswortForm>();
 }
 
@@ -215,7 +215,7 @@ void TstPasswort::langeEingabeIstFalsch_data()
 void TstPasswort::langeEingabeIstFalsch()
 {
     QFETCH(QString, eingabe);
-    QCOMPARE(PasswortPruefen(eingabe), Pruefung::Falsch);
+    QCOMPARE(passwortPruefen(eingabe), Pruefung::Falsch);
 
     Aufzeichner aufzeichner;
     m_form->open();
@@ -247,11 +247,11 @@ void TstPasswort::laengstesPasswort()
     QFETCH(int, laenge);
     QFETCH(int, ergebnis);
     const QString laengstes(kPasswortHoechstens, QLatin1Char('a'));
-    QCOMPARE(PasswortSetzen(laengstes, PasswortDatei, kBillig), QString());
+    QCOMPARE(passwortSetzen(laengstes, PasswortDatei, kBillig), QString());
     const QString zuLang = QStringLiteral("höchstens 511 Bytes");
-    QVERIFY(PasswortSetzen(laengstes + QLatin1Char('a')).contains(zuLang));
-    QVERIFY(PasswortSetzen(QString(256, QChar(0xE4))).contains(zuLang));
-    QCOMPARE(PasswortPruefen(laengstes), Pruefung::Richtig);
+    QVERIFY(passwortSetzen(laengstes + QLatin1Char('a')).contains(zuLang));
+    QVERIFY(passwortSetzen(QString(256, QChar(0xE4))).contains(zuLang));
+    QCOMPARE(passwortPruefen(laengstes), Pruefung::Richtig);
 
     Aufzeichner aufzeichner;
     m_form->open();
@@ -554,9 +554,9 @@ void TstPasswort::ohneEinstellungBleibtEsZu()
     }
 
     QString text;
-    QCOMPARE(PasswortPruefen(QStringLiteral("geheim"), PasswortDatei, &text), pruefung);
+    QCOMPARE(passwortPruefen(QStringLiteral("geheim"), PasswortDatei, &text), pruefung);
     QVERIFY2(text.startsWith(meldung), qPrintable(text));
-    QCOMPARE(PasswortPruefen(QString()), pruefung);
+    QCOMPARE(passwortPruefen(QString()), pruefung);
 
     Aufzeichner aufzeichner;
     m_form->open();
@@ -607,8 +607,8 @@ void TstPasswort::einstellungMitKommentaren()
     neu.close();
 
     QString meldung;
-    QCOMPARE(PasswortPruefen(QStringLiteral("geheim"), PasswortDatei, &meldung), Pruefung::Richtig);
-    QCOMPARE(PasswortPruefen(QStringLiteral("falsch"), PasswortDatei, &meldung), Pruefung::Falsch);
+    QCOMPARE(passwortPruefen(QStringLiteral("geheim"), PasswortDatei, &meldung), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("falsch"), PasswortDatei, &meldung), Pruefung::Falsch);
     QCOMPARE(meldung, QString());
 }
 
@@ -692,9 +692,9 @@ void TstPasswort::befehl()
     const QString passwort = QString::fromUtf8(eingabe.endsWith('\n') ? eingabe.chopped(1) : eingabe);
     QVERIFY(!inhalt.contains(passwort.toUtf8()));
     QVERIFY(inhalt.startsWith("$y$"));
-    QCOMPARE(PasswortPruefen(passwort), Pruefung::Richtig);
-    QCOMPARE(PasswortPruefen(QStringLiteral("geheim")), Pruefung::Falsch);
-    QCOMPARE(PasswortPruefen(passwort + QLatin1Char(' ')), Pruefung::Falsch);
+    QCOMPARE(passwortPruefen(passwort), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("geheim")), Pruefung::Falsch);
+    QCOMPARE(passwortPruefen(passwort + QLatin1Char(' ')), Pruefung::Falsch);
     struct stat info
     {
     };
@@ -702,7 +702,7 @@ void TstPasswort::befehl()
     QCOMPARE(info.st_mode & 0777, 0644u);
     // Salted: the same password gives another hash. At the command's own
     // cost, so that nothing but the salt can make them differ.
-    QVERIFY(PasswortHash(passwort) != inhalt.trimmed());
+    QVERIFY(passwortHash(passwort) != inhalt.trimmed());
 }
 
 namespace {
@@ -729,9 +729,9 @@ unsigned long kostenZu(const QByteArray &feld)
 
 void TstPasswort::gespeichertZuStandardkosten_data()
 {
-    QTest::addColumn<bool>("mitBefehl"); // through stoppfink-passwort, else PasswortSetzen as it is called
+    QTest::addColumn<bool>("mitBefehl"); // through stoppfink-passwort, else passwortSetzen as it is called
     QTest::newRow("stoppfink-passwort") << true;
-    QTest::newRow("PasswortSetzen") << false;
+    QTest::newRow("passwortSetzen") << false;
 }
 
 void TstPasswort::gespeichertZuStandardkosten()
@@ -748,12 +748,12 @@ void TstPasswort::gespeichertZuStandardkosten()
         QVERIFY(befehl.waitForFinished(20000));
         QCOMPARE(befehl.exitCode(), 0);
     } else {
-        QCOMPARE(PasswortSetzen(QStringLiteral("kreide")), QString());
+        QCOMPARE(passwortSetzen(QStringLiteral("kreide")), QString());
     }
     QFile datei(PasswortDatei);
     QVERIFY(datei.open(QIODevice::ReadOnly));
     const QByteArray hash = datei.readAll();
-    QCOMPARE(PasswortPruefen(QStringLiteral("kreide")), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("kreide")), Pruefung::Richtig);
 
     char standard[CRYPT_GENSALT_OUTPUT_SIZE];
     QVERIFY(crypt_gensalt_rn("$y$", 0, nullptr, 0, standard, sizeof standard));

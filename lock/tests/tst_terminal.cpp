@@ -177,7 +177,7 @@ void TstTerminal::init()
     m_ordner = std::make_unique<QTemporaryDir>();
     PasswortDatei = m_ordner->filePath(QStringLiteral("passwort"));
     // At yescrypt's cheapest cost: it is only there for the command to keep or replace.
-    QCOMPARE(PasswortSetzen(QStringLiteral("geheim"), PasswortDatei, 1), QString());
+    QCOMPARE(passwortSetzen(QStringLiteral("geheim"), PasswortDatei, 1), QString());
 }
 
 void TstTerminal::echoNachSignal_data()
@@ -289,9 +289,9 @@ void TstTerminal::nachfragen()
     QVERIFY(terminal.jetzt().c_lflag & ECHO);
     if (passwort.isEmpty()) {
         QCOMPARE(inhalt(PasswortDatei), vorher);
-        QCOMPARE(PasswortPruefen(QStringLiteral("geheim")), Pruefung::Richtig);
+        QCOMPARE(passwortPruefen(QStringLiteral("geheim")), Pruefung::Richtig);
     } else {
-        QCOMPARE(PasswortPruefen(passwort), Pruefung::Richtig);
+        QCOMPARE(passwortPruefen(passwort), Pruefung::Richtig);
     }
 }
 
