@@ -262,7 +262,7 @@ void TstLauf::init()
     StandardWerte();
     PasswortDatei = m_ordner.filePath(QStringLiteral("passwort"));
     if (!QFile::exists(PasswortDatei))
-        QCOMPARE(passwortSetzen(QStringLiteral("geheim")), QString());
+        QCOMPARE(passwortSetzen(QStringLiteral("geheim"), PasswortDatei, 1 /* cheap: a test */), QString());
     m_form = new TmainForm;
     m_passwort = new TPasswortForm(m_form);
     PasswortForm = m_passwort;
