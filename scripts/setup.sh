@@ -176,7 +176,9 @@ stufe_install() {
         echo "cpack made no single stoppfink_*.deb in build-deb/" >&2
         exit 1
     fi
-    pakete_installieren "$(pwd)/$1"
+    # --reinstall: a build of the same version after a change of the checkout
+    # replaces the installed one.
+    pakete_installieren --reinstall "$(pwd)/$1"
     installation_pruefen
     echo
     echo "Stoppfink $(dpkg-query -W -f='${Version}' stoppfink) ist installiert: im Menü unter Zubehör, im Terminal als stoppfink."
