@@ -33,7 +33,7 @@ cd "$(dirname "$0")/.."
 bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libcanberra-dev libcrypt-dev libfontconfig-dev
     libxcb-screensaver0-dev"
 # What cpack needs for the .deb: dpkg-shlibdeps finds the library
-# dependencies, and CPack looks for the programs to ask it about with `file`.
+# dependencies, and CPack tells with `file` which files to hand it.
 paketbau="dpkg-dev file"
 # What the program loads at run time; an installed package depends on them.
 laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fonts-liberation"
