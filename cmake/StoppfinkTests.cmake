@@ -13,7 +13,8 @@
 #   e2e          the real program, under Xvfb, a window manager or a Wayland
 #                compositor where it needs a display
 #   paket        installing the build tree, building and installing the package
-set(STOPPFINK_TESTLABELS unit integration e2e paket)
+#   stil         the tree against the project's written style (its format)
+set(STOPPFINK_TESTLABELS unit integration e2e paket stil)
 
 function(stoppfink_label name label)
     if(NOT label IN_LIST STOPPFINK_TESTLABELS)

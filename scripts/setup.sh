@@ -1,33 +1,50 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Installs what Stoppfink needs on Debian 12, builds it, and then either starts
-# the program or runs every test.
+# Installs what Stoppfink needs on Debian 12 and builds it: for a developer,
+# into build/, then either starts the program or runs every test; for a user,
+# as a Debian package installed under /usr. Each stage also runs on its own.
 #
-# usage: scripts/setup.sh run|test      (as root)
+# usage: scripts/setup.sh run|test|install|pakete|testpakete|bauen|pruefen
+#
+#   run          pakete, bauen, then start build/stoppfink      (as root)
+#   test         pakete, testpakete, bauen, pruefen             (as root)
+#   install      the packages a build needs, a Release build without tests,
+#                its .deb installed with apt-get                (as root)
+#   pakete       the packages the program needs to build and run (as root)
+#   testpakete   the tools the tests need                       (as root)
+#   bauen        configure and build into build/, tests included
+#   pruefen      every test of build/, fuzzing, the sanitizer build and its tests
 set -eu
 
+nutzung="usage: $0 run|test|install|pakete|testpakete|bauen|pruefen"
 auftrag=${1:-}
 case "$auftrag" in
-run | test) ;;
+run | test | install | pakete | testpakete | bauen | pruefen) ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "$nutzung" >&2
     exit 2
     ;;
 esac
 
 cd "$(dirname "$0")/.."
 
+# What a build needs; README's "Installing" names the same packages.
 bauen="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libcanberra-dev libcrypt-dev libfontconfig-dev
     libxcb-screensaver0-dev"
+# What cpack needs for the .deb: dpkg-shlibdeps finds the library
+# dependencies, and CPack tells with `file` which files to hand it.
+paketbau="dpkg-dev file"
+# What the program loads at run time; an installed package depends on them.
 laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fonts-liberation"
 pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio-utils desktop-file-utils appstream
-    dpkg-dev file clang libclang-rt-14-dev strace chromium curl zbar-tools python3"
+    clang libclang-rt-14-dev strace chromium curl zbar-tools python3 clang-format qt6-base-private-dev"
 
 # The tests start a private sound server of the kind the machine has, beside
 # its own: PipeWire where PipeWire is installed and PulseAudio is not (Debian
 # 12's desktops: installing pulseaudio there would remove PipeWire's sound
 # packages, and with them the desktop's sound server), otherwise PulseAudio.
+# Decided before anything is installed.
 installiert() { dpkg-query -W -f='${db:Status-Status}' "$1" 2> /dev/null | grep -qx installed; }
 if installiert pulseaudio || ! { installiert pipewire-pulse || installiert pipewire; }; then
     klangserver="pulseaudio"
@@ -35,10 +52,14 @@ else
     klangserver="pipewire pipewire-pulse wireplumber"
 fi
 
-pakete="$bauen $laufen"
-[ "$auftrag" = test ] && pakete="$pakete $pruefen $klangserver"
-
 export DEBIAN_FRONTEND=noninteractive
+
+als_root() {
+    [ "$(id -u)" = 0 ] || {
+        echo "$0 $auftrag installs packages: run it as root" >&2
+        exit 1
+    }
+}
 
 # apt-get, waiting up to five minutes for another package manager (an
 # unattended upgrade, a second terminal) to let go of its locks.
@@ -62,16 +83,79 @@ apt_get() {
     rm -f "$protokoll"
 }
 
-apt_get update
-# shellcheck disable=SC2086
-apt_get install -y --no-install-recommends $pakete
+# Installs the packages named, once the package lists are fresh (once a call
+# of this script: a fresh machine has none).
+aktuell=
+pakete_installieren() {
+    als_root
+    if [ -z "$aktuell" ]; then
+        apt_get update
+        aktuell=1
+    fi
+    apt_get install -y --no-install-recommends "$@"
+}
+
+stufe_pakete() {
+    # shellcheck disable=SC2086
+    pakete_installieren $bauen $laufen
+}
+
+stufe_testpakete() {
+    # shellcheck disable=SC2086
+    pakete_installieren $pruefen $paketbau $klangserver
+}
 
 # The build tree keeps its own password setting, apart from an installed one.
 passwort="$(pwd)/build/passwort"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOPPFINK_PASSWORT_DATEI="$passwort"
-cmake --build build -j"$(nproc)"
 
-if [ "$auftrag" = run ]; then
+# Warnings are errors here, as in CI. Debug information as line tables only:
+# backtraces keep their functions and lines, and the build takes a quarter
+# less time.
+stufe_bauen() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOPPFINK_PASSWORT_DATEI="$passwort" \
+        -DSTOPPFINK_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    cmake --build build -j"$(nproc)"
+}
+
+# Every part runs even when an earlier one failed, so one run tells all; the
+# stage fails at the end if any did.
+stufe_pruefen() {
+    [ -f build/CTestTestfile.cmake ] || {
+        echo "build/ holds no build with tests: run $0 bauen first" >&2
+        exit 1
+    }
+    gescheitert=
+    (cd build && ctest --output-on-failure -j2) || gescheitert="$gescheitert tests"
+
+    # The two ways outside input enters, fuzzed for a bounded time from the seed
+    # corpus (copied, so the checkout stays as it is).
+    cmake --preset fuzz
+    cmake --build build-fuzz -j"$(nproc)" --target fuzz_laden fuzz_zahl
+    for ziel in laden zahl; do
+        korpus=$(mktemp -d)
+        cp fuzz/korpus/"$ziel"/* "$korpus"/
+        if ! build-fuzz/fuzz/fuzz_"$ziel" -max_total_time=20 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+            "$korpus" > build-fuzz/fuzz_"$ziel".log 2>&1; then
+            tail -n 40 build-fuzz/fuzz_"$ziel".log
+            echo "fuzz_$ziel found a fault; the input is in build-fuzz/" >&2
+            gescheitert="$gescheitert fuzz_$ziel"
+        fi
+        tail -n 6 build-fuzz/fuzz_"$ziel".log
+        rm -rf "$korpus"
+    done
+
+    # Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+    cmake --preset asan
+    cmake --build build-asan -j"$(nproc)"
+    ctest --preset asan || gescheitert="$gescheitert sanitizer-tests"
+
+    if [ -n "$gescheitert" ]; then
+        echo "failed:$gescheitert" >&2
+        exit 1
+    fi
+}
+
+stufe_starten() {
     if [ ! -e "$passwort" ]; then
         demo=$(tr -dc 'a-z' < /dev/urandom | head -c 6)
         printf '%s\n' "$demo" | ./build/stoppfink-passwort "$passwort"
@@ -79,35 +163,101 @@ if [ "$auftrag" = run ]; then
         echo "Ändern: ./build/stoppfink-passwort $passwort"
     fi
     exec ./build/stoppfink
-fi
-# Every stage runs even when an earlier one failed, so one run tells all;
-# the command fails at the end if any did.
-gescheitert=
-(cd build && ctest --output-on-failure -j2) || gescheitert="$gescheitert tests"
+}
 
-# The two ways outside input enters, fuzzed for a bounded time from the seed
-# corpus (copied, so the checkout stays as it is).
-cmake --preset fuzz
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_laden fuzz_zahl
-for ziel in laden zahl; do
-    korpus=$(mktemp -d)
-    cp fuzz/korpus/"$ziel"/* "$korpus"/
-    if ! build-fuzz/fuzz/fuzz_"$ziel" -max_total_time=20 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
-        "$korpus" > build-fuzz/fuzz_"$ziel".log 2>&1; then
-        tail -n 40 build-fuzz/fuzz_"$ziel".log
-        echo "fuzz_$ziel found a fault; the input is in build-fuzz/" >&2
-        gescheitert="$gescheitert fuzz_$ziel"
+# For a user: the program alone (no tests, no benchmarks), as a package of
+# its own under /usr, so that apt-get brings what it loads at run time and
+# can remove it again.
+stufe_install() {
+    # shellcheck disable=SC2086
+    pakete_installieren $bauen $paketbau
+    cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr
+    cmake --build build-deb -j"$(nproc)"
+    rm -f build-deb/stoppfink_*.deb
+    (cd build-deb && cpack -G DEB)
+    set -- build-deb/stoppfink_*.deb
+    if [ $# != 1 ] || [ ! -f "$1" ]; then
+        echo "cpack made no single stoppfink_*.deb in build-deb/" >&2
+        exit 1
     fi
-    tail -n 6 build-fuzz/fuzz_"$ziel".log
-    rm -rf "$korpus"
-done
+    # --reinstall: a build of the same version after a change of the checkout
+    # replaces the installed one.
+    pakete_installieren --reinstall "$(pwd)/$1"
+    installation_pruefen
+    echo
+    echo "Stoppfink $(dpkg-query -W -f='${Version}' stoppfink) ist installiert: im Menü unter Zubehör, im Terminal als stoppfink."
+    if [ -e /etc/stoppfink/passwort ]; then
+        echo "Ein Passwort ist schon gesetzt (/etc/stoppfink/passwort). Ändern, als root: stoppfink-passwort"
+    else
+        echo "Jetzt einmal das Passwort für Einstellungen und Beenden setzen, als root: stoppfink-passwort"
+    fi
+}
 
-# Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-cmake --preset asan
-cmake --build build-asan -j"$(nproc)"
-ctest --preset asan || gescheitert="$gescheitert sanitizer-tests"
+# The installed package: every file it lists is there, the program names the
+# package's version, and it starts (without a display, on Qt's offscreen
+# platform, in a folder of its own for its settings file) and ends on SIGTERM
+# with status 0, as on a shutdown.
+installation_pruefen() {
+    dpkg -L stoppfink > /dev/null || {
+        echo "the package stoppfink is not installed" >&2
+        exit 1
+    }
+    for datei in /usr/bin/stoppfink /usr/bin/stoppfink-passwort /usr/share/stoppfink/sounds/signal1.wav \
+        /usr/share/stoppfink/sounds/signal2.wav /usr/share/stoppfink/sounds/signal3.wav; do
+        dpkg -L stoppfink | grep -qx "$datei" || {
+            echo "the package does not hold $datei" >&2
+            exit 1
+        }
+    done
+    fehlt=$(dpkg -L stoppfink | while read -r datei; do [ -e "$datei" ] || echo "$datei"; done)
+    [ -z "$fehlt" ] || {
+        echo "files of the package are missing: $fehlt" >&2
+        exit 1
+    }
+    soll="stoppfink $(dpkg-query -W -f='${Version}' stoppfink)"
+    ist=$(stoppfink --version)
+    [ "$ist" = "$soll" ] || {
+        echo "stoppfink --version says '$ist', not '$soll'" >&2
+        exit 1
+    }
+    probe=$(mktemp -d)
+    (cd "$probe" && QT_QPA_PLATFORM=offscreen exec stoppfink > "$probe/log" 2>&1) &
+    pid=$!
+    sleep 3
+    if ! kill -0 "$pid" 2> /dev/null; then
+        cat "$probe/log" >&2
+        rm -rf "$probe"
+        echo "the installed stoppfink did not keep running" >&2
+        exit 1
+    fi
+    kill -TERM "$pid"
+    status=0
+    wait "$pid" || status=$?
+    if [ "$status" != 0 ]; then
+        cat "$probe/log" >&2
+        rm -rf "$probe"
+        echo "the installed stoppfink ended on SIGTERM with status $status" >&2
+        exit 1
+    fi
+    rm -rf "$probe"
+    echo "ok   $ist is installed, starts, and ends on SIGTERM"
+}
 
-if [ -n "$gescheitert" ]; then
-    echo "failed:$gescheitert" >&2
-    exit 1
-fi
+case "$auftrag" in
+run)
+    stufe_pakete
+    stufe_bauen
+    stufe_starten
+    ;;
+test)
+    stufe_pakete
+    stufe_testpakete
+    stufe_bauen
+    stufe_pruefen
+    ;;
+install) stufe_install ;;
+pakete) stufe_pakete ;;
+testpakete) stufe_testpakete ;;
+bauen) stufe_bauen ;;
+pruefen) stufe_pruefen ;;
+esac

@@ -12,18 +12,12 @@
 # usage: e2e_antwort.sh PROGRAM OUTPUT-FOLDER WATCHER MESSENGER
 set -euo pipefail
 
-programm=$(readlink -f "$1")
-ausgabe=$2
-beobachter=$(readlink -f "$3")
-bote=$(readlink -f "$4")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+programm=$(readlink -f "$1")
+ausgabe_anlegen "$2"
+beobachter=$(readlink -f "$3")
+bote=$(readlink -f "$4")
 
 brauche xdotool convert
 xvfb_starten "$ausgabe/xvfb.log"

@@ -13,19 +13,16 @@
 # usage: e2e_beenden.sh PROGRAM OUTPUT-FOLDER PASSWORD-SETTING BUILD-TREE WATCHER
 set -euo pipefail
 
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
 programm=$(readlink -f "$1")
-ausgabe=$2
+ausgabe_anlegen "$2"
 passwort_datei=$3
 baum=$4
 beobachter=$(readlink -f "$5")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-
-# shellcheck source=e2e_gemeinsam.sh
-. "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null'
+# The program runs under strace here: both go at once at the end, whatever
+# a failed step left them doing.
+app_signal=KILL
 
 brauche xdotool strace
 # A container may forbid tracing.

@@ -11,34 +11,41 @@
 # usage: e2e_fensterverwalter.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
 
-programm=$(readlink -f "$1")
-ausgabe=$2
-beobachter=$(readlink -f "$3")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+programm=$(readlink -f "$1")
+ausgabe_anlegen "$2"
+beobachter=$(readlink -f "$3")
 
 brauche openbox xdotool xprop xmessage import convert
 xvfb_starten "$ausgabe/xvfb.log"
 openbox_starten "$ausgabe/openbox.log"
 
 cd "$arbeit"
-# Preparation 3 s, work 8 s with its signal from 3, minutes and seconds, silent.
-einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal=3 faktor=2 anzeige=1 ton=0
+# Preparation 3 s, work 8 s with its signal from 3, the display emptied 2 s
+# after "Halt", minutes and seconds, silent.
+einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal=3 faktor=1 anzeige=1 ton=0
 "$programm" > "$ausgabe/stoppfink.log" 2>&1 &
 app_pid=$!
 hauptfenster_finden "$beobachter"
+
+# Waits until the watcher of lauf_beginnen has seen the run $1 begin: its
+# first change after the idle state. Start is drawn disabled before the
+# lights change.
+lauf_begonnen_abwarten() {
+    local ende=$((SECONDS + 30))
+    until [ "$(wc -l < "$ausgabe/$1.txt")" -ge 2 ]; do
+        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$1: the watcher ended: $(cat "$ausgabe/$1.log")"
+        [ $SECONDS -ge $ende ] && fehler "$1: the run did not begin"
+        sleep 0.02
+    done
+}
 
 # 1: a window passes over the clock during the run. Once it is gone, the
 # window must look as it did: compared with a picture of the same state
 # taken before, buttons and lights included.
 lauf_beginnen verdeckt "${lauf_bis_halt[@]}"
-sleep 1.2
+lauf_begonnen_abwarten verdeckt
 import -window "$HAUPT" "$ausgabe/vorher.png"
 xmessage -geometry 500x300+0+0 -title ueberdecker "Verdeckt die Uhr" &
 decker_pid=$!
@@ -73,7 +80,7 @@ echo "ok   a window dragged over the clock during the run leaves nothing stale"
 # 2: Alt+F4 during the run, once the display is empty again.
 leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run"
 lauf_beginnen schliessen "${lauf_bis_halt[@]}"
-sleep 2
+lauf_begonnen_abwarten schliessen
 xdotool windowactivate --sync "$HAUPT" 2> /dev/null || true
 xdotool key --window "$HAUPT" alt+F4
 # The manager marks a program that misses its ping within a few seconds:
@@ -92,8 +99,11 @@ echo "ok   Alt+F4 asks for the password after Halt"
 xdotool windowactivate --sync "$dialog" 2> /dev/null || true
 xdotool type --delay 20 "falsch"
 xdotool key Return
+# A wrong password closes the dialog; where the build tree has no password
+# setting (this test sets none), an error box comes over it instead.
 for _ in $(seq 100); do
     xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null || break
+    xdotool search --onlyvisible --name "^Fehler$" > /dev/null && break
     sleep 0.1
 done
 kill -0 "$app_pid" || fehler "the program ended"

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end tests: a private X server, a private sound server,
-# and cleaning up after both. Source it; it sets `arbeit`, a temporary folder.
+# and cleaning up after both. Source it first, before the test reads its
+# arguments; it sets `arbeit`, a temporary folder, and ends the program whose
+# process is in `app_pid` with the test.
 
 arbeit=$(mktemp -d)
 aufraeumen_befehle=()
@@ -21,6 +23,22 @@ beim_ende() {
 # The state watcher of lauf_beginnen, while it looks.
 beobachter_pid=
 beim_ende '[ -n "$beobachter_pid" ] && kill "$beobachter_pid" 2>/dev/null'
+
+# The program under test while it runs, ended with the test by SIGTERM or the
+# signal named in app_signal.
+# shellcheck disable=SC2034 # the tests that start it set it
+app_pid=
+# shellcheck disable=SC2034
+app_signal=TERM
+beim_ende '[ -n "$app_pid" ] && kill -"$app_signal" "$app_pid" 2>/dev/null'
+
+# Makes the output folder $1 anew and empty, and sets `ausgabe` to its
+# absolute path: the test works in another folder later.
+ausgabe_anlegen() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    ausgabe=$(readlink -f "$1")
+}
 
 fehler() {
     echo "FAIL: $*" >&2

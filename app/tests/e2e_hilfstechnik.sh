@@ -10,20 +10,14 @@
 # usage: e2e_hilfstechnik.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
 
-programm=$(readlink -f "$1")
-ausgabe=$2
-beobachter=$(readlink -f "$3")
-hoerer=$(readlink -f "$(dirname "$0")/hoerer.py")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-hoerer_pid=
-namen_pid=
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+programm=$(readlink -f "$1")
+ausgabe_anlegen "$2"
+beobachter=$(readlink -f "$3")
+hoerer=$(readlink -f "$(dirname "$0")/hoerer.py")
+hoerer_pid=
+namen_pid=
 beim_ende '[ -n "$hoerer_pid" ] && kill "$hoerer_pid" 2>/dev/null'
 beim_ende '[ -n "$namen_pid" ] && kill "$namen_pid" 2>/dev/null'
 

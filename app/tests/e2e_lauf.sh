@@ -14,19 +14,14 @@
 # usage: e2e_lauf.sh PROGRAM OUTPUT-FOLDER PASSWORD-SETTING BUILD-TREE WATCHER
 set -euo pipefail
 
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
 programm=$(readlink -f "$1")
-ausgabe=$2
+ausgabe_anlegen "$2"
 passwort_datei=$3
 baum=$(readlink -f "$4")
 beobachter=$(readlink -f "$5")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
 gesichert=
-
-# shellcheck source=e2e_gemeinsam.sh
-. "$(dirname "$0")/e2e_gemeinsam.sh"
 
 wiederherstellen() {
     if [ -n "$gesichert" ]; then
@@ -34,7 +29,6 @@ wiederherstellen() {
     fi
 }
 beim_ende wiederherstellen
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 brauche xdotool import convert
 xvfb_starten "$ausgabe/xvfb.log"

@@ -14,20 +14,14 @@
 # usage: e2e_netz.sh PROGRAM OUTPUT-FOLDER WATCHER PAGE-DRIVER
 set -euo pipefail
 
+# shellcheck source=e2e_gemeinsam.sh
+. "$(dirname "$0")/e2e_gemeinsam.sh"
 programm=$(readlink -f "$1")
-ausgabe=$2
+ausgabe_anlegen "$2"
 beobachter=$(readlink -f "$3")
 lenker=$(readlink -f "$4")
 hier=$(dirname "$(readlink -f "$0")")
 quelle="$hier/../../netz/seite/ansicht.html"
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-
-# shellcheck source=e2e_gemeinsam.sh
-. "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 
 brauche xdotool curl python3 chromium
 xvfb_starten "$ausgabe/xvfb.log"

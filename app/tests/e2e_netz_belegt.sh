@@ -9,18 +9,12 @@
 # usage: e2e_netz_belegt.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
 
-programm=$(readlink -f "$1")
-ausgabe=$2
-beobachter=$(readlink -f "$3")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-halter_pid=
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+programm=$(readlink -f "$1")
+ausgabe_anlegen "$2"
+beobachter=$(readlink -f "$3")
+halter_pid=
 beim_ende '[ -n "$halter_pid" ] && kill "$halter_pid" 2>/dev/null'
 
 brauche xdotool import python3

@@ -16,20 +16,14 @@
 # usage: e2e_netz_last.sh PROGRAM OUTPUT-FOLDER WATCHER VIEWERS
 set -euo pipefail
 
-programm=$(readlink -f "$1")
-ausgabe=$2
-beobachter=$(readlink -f "$3")
-zuschauer=$(readlink -f "$4")
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-zuschauer_pid=
-anzahl=256
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+programm=$(readlink -f "$1")
+ausgabe_anlegen "$2"
+beobachter=$(readlink -f "$3")
+zuschauer=$(readlink -f "$4")
+zuschauer_pid=
+anzahl=256
 beim_ende '[ -n "$zuschauer_pid" ] && kill "$zuschauer_pid" 2>/dev/null'
 
 brauche xdotool

@@ -10,21 +10,15 @@
 # usage: installation.sh BUILD-TREE SOUND-ANALYSER OUTPUT-FOLDER WATCHER APP-ID
 set -euo pipefail
 
-baum=$(readlink -f "$1")
-analyse=$(readlink -f "$2")
-ausgabe=$3
-beobachter=$(readlink -f "$4")
-id=$5
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-app_pid=
-aufnahme_pid=
-ereignisse_pid=
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
-beim_ende '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
+baum=$(readlink -f "$1")
+analyse=$(readlink -f "$2")
+ausgabe_anlegen "$3"
+beobachter=$(readlink -f "$4")
+id=$5
+aufnahme_pid=
+ereignisse_pid=
 beim_ende '[ -n "$aufnahme_pid" ] && kill "$aufnahme_pid" 2>/dev/null'
 beim_ende '[ -n "$ereignisse_pid" ] && kill "$ereignisse_pid" 2>/dev/null'
 

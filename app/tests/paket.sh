@@ -8,15 +8,11 @@
 # usage: paket.sh BUILD-TREE OUTPUT-FOLDER APP-ID
 set -euo pipefail
 
-baum=$(readlink -f "$1")
-ausgabe=$2
-id=$3
-rm -rf "$ausgabe"
-mkdir -p "$ausgabe"
-ausgabe=$(readlink -f "$ausgabe")
-
 # shellcheck source=e2e_gemeinsam.sh
 . "$(dirname "$0")/e2e_gemeinsam.sh"
+baum=$(readlink -f "$1")
+ausgabe_anlegen "$2"
+id=$3
 
 brauche cpack dpkg-deb
 (cd "$arbeit" && cpack -G DEB --config "$baum/CPackConfig.cmake" -B "$ausgabe" > "$ausgabe/cpack.log" 2>&1) ||
