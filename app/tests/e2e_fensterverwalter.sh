@@ -81,8 +81,8 @@ echo "ok   a window dragged over the clock during the run leaves nothing stale"
 leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run"
 lauf_beginnen schliessen "${lauf_bis_halt[@]}"
 lauf_begonnen_abwarten schliessen
-xdotool windowactivate --sync "$HAUPT" 2> /dev/null || true
-xdotool key --window "$HAUPT" alt+F4
+aktivieren "$HAUPT" 10 || fehler "the window manager did not make the clock the active window"
+xdotool key alt+F4
 # The manager marks a program that misses its ping within a few seconds:
 # looked at over the rest of the run.
 : > "$ausgabe/titel.txt"
@@ -96,7 +96,7 @@ grep -q "Not Responding" "$ausgabe/titel.txt" && fehler "the window manager mark
 echo "ok   Alt+F4 during the run: never marked as not responding"
 dialog=$(fenster_warten "Passwort-Eingabe" 30) || fehler "Alt+F4 brought no password dialog after the run"
 echo "ok   Alt+F4 asks for the password after Halt"
-xdotool windowactivate --sync "$dialog" 2> /dev/null || true
+aktivieren "$dialog" 10 || fehler "the window manager did not make the password dialog the active window"
 xdotool type --delay 20 "falsch"
 xdotool key Return
 # A wrong password closes the dialog; where the build tree has no password

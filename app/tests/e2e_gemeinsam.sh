@@ -221,6 +221,20 @@ fenster_warten() {
     done
 }
 
+# Makes window $1 the active one and waits until the window manager says it
+# is, for at most $2 seconds: keys sent then go through the manager's own key
+# bindings (Alt+F4) to that window. A key sent to a window that is not active
+# would reach it as a synthetic event, past the manager.
+aktivieren() {
+    local ende=$((SECONDS + $2))
+    while :; do
+        xdotool windowactivate --sync "$1" 2> /dev/null || true
+        [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ] && return 0
+        [ $SECONDS -ge $ende ] && return 1
+        sleep 0.2
+    done
+}
+
 # Waits until the main window shows its idle state, an empty display and the
 # red light, for at most $2 seconds; $1 is the state watcher.
 leerlauf_abwarten() {
