@@ -37,12 +37,7 @@ function(stoppfink_test name)
     if(arg_DEPENDS)
         add_dependencies(${name} ${arg_DEPENDS})
     endif()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    if(NOT arg_LABEL)
-        set(arg_LABEL unit)
-    endif()
-    stoppfink_label(${name} ${arg_LABEL})
+    stoppfink_test_lauf(${name} ${name} LABEL ${arg_LABEL})
 endfunction()
 
 # One more run of a program made by stoppfink_test, with its own arguments
