@@ -232,9 +232,12 @@ void TmainForm::klicken(const std::function<void()> &handler)
         return;
     }
     // A click made during the run is handled as it would have been after it:
-    // one that lands while a modal dialog is open does nothing.
-    nachDemLauf(this, [handler] {
-        if (!modalOffen())
+    // one that lands while a modal dialog is open does nothing, and so does
+    // one once the session is ending. Its close, held too, has come first and
+    // closed the window; a dialog shown now would take back the quit Qt
+    // posted for that, and the program would outlive the session.
+    nachDemLauf(this, [this, handler] {
+        if (!modalOffen() && !m_sitzungEndet)
             handler();
     });
 }

@@ -1138,11 +1138,13 @@ void TstLauf::sitzungsAnfrageEntsperrtNichts()
 void TstLauf::sitzungsendeOhnePasswort_data()
 {
     // When the session ends: "" idle, "commit" after a commit data request,
-    // "run" during a run, "dialog" while the settings button's password dialog is open.
+    // "run" during a run, "run settings" during a run in which the settings
+    // button was clicked, "dialog" while the settings button's password dialog is open.
     QTest::addColumn<QString>("wann");
     QTest::newRow("logging off") << "";
     QTest::newRow("after a commit data request") << "commit";
     QTest::newRow("during a run") << "run";
+    QTest::newRow("during a run, settings clicked") << "run settings";
     QTest::newRow("password dialog open") << "dialog";
 }
 
@@ -1165,16 +1167,25 @@ void TstLauf::sitzungsendeOhnePasswort()
             // Should it ask once more, the right password ends the program all the same.
             passwortGeben(&bereich, QStringLiteral("geheim"));
         });
+    } else if (wann == QLatin1String("run settings")) {
+        // Should a dialog come up, it is closed without a password, as by
+        // someone who wants to go: nothing else may then hold the end up.
+        modalBeantworten(&bereich, [](QWidget *dialog) { dialog->close(); });
     } else {
         passwortGeben(&bereich, QStringLiteral("geheim"));
     }
+    const bool mitLauf = wann.startsWith(QLatin1String("run"));
     bool gesendet = false;
     aufzeichner.beiPause = [&](DWORD) {
-        if (!std::exchange(gesendet, true))
-            QCoreApplication::quit();
+        if (std::exchange(gesendet, true))
+            return;
+        // The click waits in the queue until "Halt"; the end comes at once.
+        if (wann == QLatin1String("run settings"))
+            klickEinreihen(m_form->BitBtn3);
+        QCoreApplication::quit();
     };
     QTimer::singleShot(0, &bereich, [&] {
-        if (wann == QLatin1String("run"))
+        if (mitLauf)
             QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
         else if (wann == QLatin1String("dialog"))
             QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
@@ -1186,7 +1197,7 @@ void TstLauf::sitzungsendeOhnePasswort()
     QCOMPARE(gezeigt.anzahl, wann == QLatin1String("dialog") ? 1 : 0);
     QVERIFY(!m_form->isVisible());
     QVERIFY(!m_passwort->isVisible());
-    if (wann == QLatin1String("run"))
+    if (mitLauf)
         QCOMPARE(aufzeichner.pausen(), 2 + 1); // the run ended first
 }
 
