@@ -66,11 +66,12 @@ Lauf::~Lauf()
     jetzt.swap(gehalten);
     // Each one queued on its own, in order: they run from the event loop, as
     // they would have had they come after the run, and one that a modal dialog
-    // opened by an earlier one would block finds that dialog open.
+    // opened by an earlier one would block finds that dialog open. One whose
+    // turn comes once the next run has begun waits for that run's end.
     for (auto &[ziel, handler] : jetzt) {
         if (ziel)
             QMetaObject::invokeMethod(
-                ziel, [h = std::move(handler)] { sicherAusfuehren(h); }, Qt::QueuedConnection);
+                ziel, [z = ziel.data(), h = std::move(handler)] { nachDemLauf(z, h); }, Qt::QueuedConnection);
     }
 }
 

@@ -12,14 +12,17 @@
 //   its queue. eingabenZustellen() hands it to the windows after "Halt",
 //   while the run is still on.
 // - Whatever else would start a handler of the program while a run is on (a
-//   timer's tick, a close request, a click that came by accessibility or was
-//   just handed over from Qt's queue) goes to nachDemLauf(), which holds it.
+//   timer's tick, the close at the session's end, a click that came by
+//   accessibility or was just handed over from Qt's queue) goes to
+//   nachDemLauf(), which holds it. The close box and Alt+F4 come, on X11,
+//   as user input, with the clicks, in the order they were made.
 //
 // After "Halt", in this order: the queued input reaches the windows (a key
 // acts at once, a click is held); the run ends (the Lauf object goes), from
 // when on nothing is held; then what was held runs from the event loop, each
 // as an event of its own, in the order it came, once the Start handler has
-// returned: as if it had come after the run.
+// returned: as if it had come after the run. Nothing held runs during a run:
+// should the next one begin first, it waits for that one's end.
 
 #include <QtGlobal>
 

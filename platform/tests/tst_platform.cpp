@@ -212,6 +212,7 @@ private slots:
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
     void pauseAntwortetUndHaeltZurueck();
+    void gehaltenesWartetAufDenNaechstenLauf();
     void eingabenErstNachDerPause();
     void endeSignale_data();
     void endeSignale();
@@ -825,6 +826,25 @@ void TstPlatform::pauseAntwortetUndHaeltZurueck()
     QTRY_VERIFY(ticks.size() >= 3);
     nachDemLauf(nullptr, [&reihe] { reihe << QStringLiteral("sofort"); });
     QCOMPARE(reihe.last(), QStringLiteral("sofort"));
+}
+
+void TstPlatform::gehaltenesWartetAufDenNaechstenLauf()
+{
+    // A run that begins before the event loop has turned after the last one
+    // (a click handled in the same turn) gets nothing of the last one's.
+    QStringList reihe;
+    {
+        const Lauf erster;
+        nachDemLauf(nullptr, [&reihe] { reihe << QStringLiteral("vom ersten"); });
+    }
+    {
+        const Lauf zweiter;
+        QCoreApplication::processEvents();
+        QVERIFY(reihe.isEmpty());
+        nachDemLauf(nullptr, [&reihe] { reihe << QStringLiteral("vom zweiten"); });
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(reihe, (QStringList{QStringLiteral("vom ersten"), QStringLiteral("vom zweiten")}));
 }
 
 namespace {
