@@ -7,7 +7,9 @@
 //            tell a hung program; prints how long the answer took and exits 0
 //            when it came within MILLISECONDS, 1 otherwise.
 //        fensterbote schliessen WINDOW-ID
-//            WM_DELETE_WINDOW, as a window manager's close box sends it.
+//            WM_DELETE_WINDOW, as a window manager's close box sends it;
+//            exits once the X server has delivered it, 0 also when the
+//            window has gone.
 
 #include <xcb/xcb.h>
 
@@ -69,8 +71,22 @@ int main(int argc, char **argv)
 
     if (befehl == "schliessen") {
         xcb_client_message_event_t nachricht = protokollNachricht(c, fenster, "WM_DELETE_WINDOW");
-        xcb_send_event(c, 0, fenster, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&nachricht));
-        return xcb_flush(c) > 0 ? 0 : 2;
+        // Checked, so that the server has carried the request out before we
+        // hang up: a request still unread when the connection closes is
+        // dropped with it, and the window would never hear of it.
+        const xcb_void_cookie_t gesendet = xcb_send_event_checked(c, 0, fenster, XCB_EVENT_MASK_NO_EVENT,
+                                                                  reinterpret_cast<const char *>(&nachricht));
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> fehler(xcb_request_check(c, gesendet),
+                                                                          std::free);
+        if (!fehler)
+            return 0;
+        // A window that has gone meanwhile has nothing left to close.
+        if (fehler->error_code == XCB_WINDOW) {
+            std::printf("the window no longer exists\n");
+            return 0;
+        }
+        std::fprintf(stderr, "fensterbote: the close request failed with X error %d\n", fehler->error_code);
+        return 2;
     }
 
     // The answer goes to the root window for StructureNotify or
