@@ -7,9 +7,10 @@
 #   unit         QtTest programs, offscreen and in-process, seconds in all:
 #                no X server, no sound server, no real waiting
 #   integration  a part of the program against something real beside it, or
-#                against real time: a sound server of its own, loopback
-#                sockets and the server's own timeouts, the memory left
-#                after many runs
+#                against real time: a sound server or a session bus of its
+#                own, a program of the project's started as a process or at
+#                a pseudo-terminal, loopback sockets and the server's own
+#                timeouts, the memory left after many runs
 #   e2e          the real program, under Xvfb, a window manager or a Wayland
 #                compositor where it needs a display
 #   paket        installing the build tree, building and installing the package
@@ -44,14 +45,16 @@ endfunction()
 # (test functions, say) and environment:
 #   stoppfink_test_lauf(name tst_name [ARGS argument...] [ENVIRONMENT NAME=value...] [LABEL label])
 # ENVIRONMENT takes the place of the offscreen default, so it names the
-# platform itself. LABEL: unit unless given.
+# platform itself. LABEL: unit unless given. A program that skips in its
+# initTestCase() (a tool it needs is missing) ran nothing: reported skipped.
 function(stoppfink_test_lauf name programm)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "LABEL" "ARGS;ENVIRONMENT")
     if(NOT arg_ENVIRONMENT)
         set(arg_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
     add_test(NAME ${name} COMMAND ${programm} ${arg_ARGS})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}"
+        SKIP_REGULAR_EXPRESSION "SKIP   : [A-Za-z0-9_]+::initTestCase\\(\\)")
     if(NOT arg_LABEL)
         set(arg_LABEL unit)
     endif()

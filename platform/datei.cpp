@@ -11,7 +11,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,23 +23,13 @@ constexpr char kNebenZeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNebenLaenge = 6;
 
 /** openat() that goes on after a signal. */
-int oeffnen(int ordner, const char *name, int flags)
+int oeffnen(int ordner, const char *name, int flags, mode_t modus = 0666)
 {
     int fd;
     do
-        fd = ::openat(ordner, name, flags, 0666);
+        fd = ::openat(ordner, name, flags, modus);
     while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-/** An exclusive advisory lock, without waiting for it. */
-bool sperren(int fd)
-{
-    int gesperrt;
-    do
-        gesperrt = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (gesperrt != 0 && errno == EINTR);
-    return gesperrt == 0;
 }
 
 /** A descriptor that is closed when it goes. */
@@ -60,6 +49,96 @@ public:
 private:
     int m_fd;
 };
+
+/** splitmix64's last step: every bit of @p x reaches every bit of the result. */
+constexpr quint64 mischen(quint64 x)
+{
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+/** Whether @p info is a folder of the user's that no one else may write: what is in it is the user's. */
+bool nurMeins(const struct stat &info)
+{
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+/**
+ * The folder in which the user's copies keep their lock, made when missing:
+ * "stoppfink" in the runtime folder, without one "stoppfink-UID" in the
+ * temporary folder. Used only when it is the user's alone. -1: none.
+ */
+int sperrOrdner()
+{
+    const QByteArray laufzeit = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray temp = qgetenv("TMPDIR");
+    if (!temp.startsWith('/'))
+        temp = "/tmp";
+    const QByteArray orte[][2] = {{laufzeit, "stoppfink"},
+                                  {temp, "stoppfink-" + QByteArray::number(::geteuid())}};
+    for (const auto &ort : orte) {
+        if (!ort[0].startsWith('/'))
+            continue;
+        const Deskriptor basis(oeffnen(AT_FDCWD, ort[0].constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (basis.fd() < 0)
+            continue;
+        ::mkdirat(basis.fd(), ort[1].constData(), 0700);
+        const int ordner =
+            oeffnen(basis.fd(), ort[1].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info = {};
+        if (ordner >= 0 && ::fstat(ordner, &info) == 0 && S_ISDIR(info.st_mode) && nurMeins(info))
+            return ordner;
+        if (ordner >= 0)
+            ::close(ordner);
+    }
+    return -1;
+}
+
+/**
+ * Takes the user's lock of the file that @p info describes, without waiting:
+ * an exclusive lock on one byte of the user's own lock file, the byte chosen
+ * by the file's device and inode (two files share one only by a chance of
+ * 1 in 2^62). The file itself is not locked: anyone who may read it could
+ * hold a lock on it and so keep the user from his own settings. Only the
+ * user's copies can reach this lock.
+ *
+ * @return the lock file's descriptor, which holds the lock until it is
+ * closed; -1 with @p vergeben when another copy holds it; -1 without when
+ * no lock can be had (no folder of the user's alone): then the file is used
+ * unlocked rather than not at all.
+ */
+int halten(const struct stat &info, bool &vergeben)
+{
+    vergeben = false;
+    const Deskriptor ordner(sperrOrdner());
+    if (ordner.fd() < 0)
+        return -1;
+    const int fd =
+        oeffnen(ordner.fd(), "sperren", O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat datei = {};
+    if (::fstat(fd, &datei) != 0 || !S_ISREG(datei.st_mode) || datei.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    // An open file description's lock: two opens conflict even in one process.
+    struct flock sperre = {};
+    sperre.l_type = F_WRLCK;
+    sperre.l_whence = SEEK_SET;
+    sperre.l_start = off_t(mischen(mischen(quint64(info.st_dev)) ^ quint64(info.st_ino)) >> 2);
+    sperre.l_len = 1;
+    int ergebnis;
+    do
+        ergebnis = ::fcntl(fd, F_OFD_SETLK, &sperre);
+    while (ergebnis != 0 && errno == EINTR);
+    if (ergebnis == 0)
+        return fd;
+    vergeben = errno == EAGAIN || errno == EACCES;
+    ::close(fd);
+    return -1;
+}
 
 /** The folder part of @p pfad ("." for a bare name, "/" at the root) and the name in it. */
 QByteArray ordnerVon(const QByteArray &pfad, QByteArray &name)
@@ -146,28 +225,22 @@ QByteArray nebenName(const QByteArray &name)
     return neu;
 }
 
-/** Removes the temporary @p eintrag in @p ordner if it is the user's, a regular file, and no one holds it. */
+/** Removes the temporary @p eintrag in @p ordner: a regular file of the user's that no copy holds. */
 void restEntfernen(int ordner, const QByteArray &eintrag)
 {
     struct stat vorher = {};
     if (::fstatat(ordner, eintrag.constData(), &vorher, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(vorher.st_mode) || vorher.st_uid != ::geteuid())
         return;
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = oeffnen(ordner, eintrag.constData(), O_RDONLY | flags);
-    if (fd < 0 && errno == EACCES)
-        fd = oeffnen(ordner, eintrag.constData(), O_WRONLY | flags);
-    const Deskriptor datei(fd);
-    struct stat offen = {};
-    if (datei.fd() < 0 || ::fstat(datei.fd(), &offen) != 0 || offen.st_dev != vorher.st_dev ||
-        offen.st_ino != vorher.st_ino)
-        return;
-    // A copy still writing it holds its lock until it is done.
-    if (!sperren(datei.fd()))
+    // A copy still writing it holds its lock until it is done; without a lock
+    // to look at, a copy may be writing it.
+    bool vergeben = false;
+    const Deskriptor halt(halten(vorher, vergeben));
+    if (halt.fd() < 0)
         return;
     struct stat jetzt = {};
     if (::fstatat(ordner, eintrag.constData(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0 &&
-        jetzt.st_dev == offen.st_dev && jetzt.st_ino == offen.st_ino)
+        jetzt.st_dev == vorher.st_dev && jetzt.st_ino == vorher.st_ino)
         ::unlinkat(ordner, eintrag.constData(), 0);
 }
 
@@ -184,7 +257,13 @@ Datei::Datei(const QByteArray &pfad, Art art)
     // O_NONBLOCK: a FIFO of that name must not hang the program.
     const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (art == Art::Lesen ? O_RDONLY : O_WRONLY);
     m_fd = sicherOeffnen(ordner.fd(), name.constData(), flags);
-    if (m_fd >= 0 && !sperren(m_fd)) {
+    if (m_fd < 0)
+        return;
+    struct stat info = {};
+    bool vergeben = false;
+    if (::fstat(m_fd, &info) == 0)
+        m_halt = halten(info, vergeben);
+    if (vergeben) {
         ::close(m_fd);
         m_fd = -1;
     }
@@ -194,6 +273,8 @@ Datei::~Datei()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_halt >= 0)
+        ::close(m_halt);
 }
 
 QByteArray Datei::lesen(qsizetype anzahl)
@@ -238,6 +319,10 @@ bool Datei::schliessen()
     // close() is not retried after EINTR on Linux: the descriptor is gone either way.
     const bool geschlossen = ::close(m_fd) == 0;
     m_fd = -1;
+    // The lock goes only now, once every byte is where it belongs.
+    if (m_halt >= 0)
+        ::close(m_halt);
+    m_halt = -1;
     return gesichert && geschlossen;
 }
 
@@ -288,6 +373,7 @@ Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten
     for (int runde = 0; runde < 4; ++runde) {
         QByteArray neuName;
         int fd = -1;
+        int halt = -1;
         for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
             neuName = nebenName(name);
             fd = oeffnen(ordner, neuName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
@@ -295,7 +381,11 @@ Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten
                 return Anlegen::NichtErzeugt;
             // Locked at once, so that no other copy takes it for a leftover.
             // One that has just done so is about to remove it: a new name then.
-            if (fd >= 0 && !sperren(fd)) {
+            struct stat info = {};
+            bool vergeben = false;
+            if (fd >= 0 && ::fstat(fd, &info) == 0)
+                halt = halten(info, vergeben);
+            if (vergeben) {
                 ::close(fd);
                 ::unlinkat(ordner, neuName.constData(), 0);
                 fd = -1;
@@ -305,7 +395,7 @@ Datei::Anlegen Datei::neuAnlegen(const QByteArray &pfad, const QByteArray &daten
             return Anlegen::NichtErzeugt;
         auto wegraeumen = qScopeGuard([&] { ::unlinkat(ordner, neuName.constData(), 0); });
 
-        Datei neu(fd);
+        Datei neu(fd, halt);
         const bool geschrieben = neu.schreiben(daten);
         if (!neu.schliessen() || !geschrieben)
             return Anlegen::NichtGeschrieben;

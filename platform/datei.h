@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A file opened "without sharing": every open takes an exclusive, non-blocking
-// advisory lock, so a file another process holds locked cannot be opened, and
-// two programs cannot interleave their writes. schliessen() flushes and closes
-// and reports whether both worked; a file still open when the object goes is
-// closed without a report.
+// A file opened "without sharing": every open takes an exclusive lock,
+// without waiting for it, so that copies of the program run by the same user
+// cannot open a file another one holds, nor interleave their writes. The lock
+// is the user's alone: it lives in a folder of the user's (the runtime folder,
+// or one of the user's in the temporary folder), not on the file, so that
+// another user who may read the file cannot take it and keep the user from his
+// own settings. Where no such folder can be had, the file is used unlocked.
+// schliessen() flushes and closes and reports whether both worked; a file
+// still open when the object goes is closed without a report.
 //
 // Names are the bytes the file system knows, not text: a folder name need not
 // be valid UTF-8.
@@ -66,7 +70,8 @@ public:
      * failed. On any failure the temporary is gone again.
      *
      * The temporary is locked while it is written, so resteEntfernen() in
-     * another copy leaves it alone.
+     * another copy leaves it alone; the lock is gone before it takes its
+     * name, so a copy that finds the name taken can write into it at once.
      */
     static Anlegen neuAnlegen(const QByteArray &pfad, const QByteArray &daten);
 
@@ -74,7 +79,8 @@ public:
      * Removes what a neuAnlegen() of @p pfad that never finished left in its
      * folder (killed, or the power gone): only files of the temporary's
      * pattern, only regular files of the user's, and only those no live
-     * process holds locked, so another copy's save under way is left alone.
+     * copy holds locked, so another copy's save under way is left alone
+     * (without a lock to look at, nothing is removed).
      * Whatever cannot be looked at stays; nothing is reported.
      */
     static void resteEntfernen(const QByteArray &pfad);
@@ -90,9 +96,10 @@ public:
     static std::function<void(const QByteArray &pfad)> vorDemBenennen;
 
 private:
-    explicit Datei(int fd) : m_fd(fd) {}
+    Datei(int fd, int halt) : m_fd(fd), m_halt(halt) {}
 
     int m_fd = -1;
+    int m_halt = -1; ///< the lock's descriptor, -1 for a file used unlocked
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
@@ -64,8 +65,11 @@ private:
 
 void TstWach::initTestCase()
 {
-    m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-    QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is missing");
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        QSKIP("dbus-daemon is not installed");
+    m_bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
+    QVERIFY2(m_bus.waitForStarted(), qPrintable(m_bus.errorString()));
     QVERIFY(m_bus.waitForReadyRead(10000));
     const QByteArray adresse = m_bus.readLine().trimmed();
     QVERIFY(!adresse.isEmpty());

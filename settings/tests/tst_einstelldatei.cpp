@@ -19,7 +19,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,25 +56,67 @@ QByteArray fremdesBild()
     return einstellBild(zahlen, {"a.wav", "Ä€.wav", ""}, 'q', '\x5A');
 }
 
-/** Holds an exclusive lock on a file, as a second program would. */
+/** Holds a file open for writing, as another copy of the program does while it saves. */
 class Sperre
 {
 public:
     explicit Sperre(const QString &pfad) : Sperre(QFile::encodeName(pfad)) {}
-    explicit Sperre(const QByteArray &pfad) : m_fd(::open(pfad.constData(), O_RDONLY))
-    {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~Sperre()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0; }
+    explicit Sperre(const QByteArray &pfad) : m_datei(pfad, platform::Datei::Art::Schreiben) {}
+    bool ok() const { return m_datei.offen(); }
 
 private:
-    int m_fd;
+    platform::Datei m_datei;
+};
+
+/**
+ * A second process that runs @p aufgabe and then waits until the object
+ * goes, holding whatever the task took. The task's one-letter answer is
+ * antwort().
+ */
+class Kind
+{
+public:
+    explicit Kind(const std::function<char()> &aufgabe)
+    {
+        int bereit[2], ende[2];
+        if (::pipe2(bereit, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(ende, O_CLOEXEC) != 0) {
+            ::close(bereit[0]);
+            ::close(bereit[1]);
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(bereit[0]);
+            ::close(ende[1]);
+            char antwort = aufgabe();
+            if (::write(bereit[1], &antwort, 1) == 1)
+                (void)::read(ende[0], &antwort, 1); // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(bereit[1]);
+        ::close(ende[0]);
+        m_ende = ende[1];
+        if (m_pid > 0 && ::read(bereit[0], &m_antwort, 1) != 1)
+            m_antwort = '\0';
+        ::close(bereit[0]);
+    }
+    ~Kind()
+    {
+        if (m_ende >= 0)
+            ::close(m_ende);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    Kind(const Kind &) = delete;
+    Kind &operator=(const Kind &) = delete;
+    char antwort() const { return m_antwort; }
+
+private:
+    pid_t m_pid = -1;
+    int m_ende = -1;
+    char m_antwort = '\0';
 };
 
 /** The message of the platform error @p aufruf throws, empty when it throws none. */
@@ -179,6 +223,8 @@ void schreibe(const QString &pfad, const QByteArray &inhalt)
 /** A user the tests are not: the owner of what "someone else" put in a folder. */
 constexpr uid_t kFremder = 65534;
 
+constexpr char kNurRoot[] = "Only root can give a file to another user or start a process as one.";
+
 /** Gives @p pfad (a symlink itself, not its target) to @p besitzer; only root may. */
 bool geben(const QString &pfad, uid_t besitzer)
 {
@@ -201,7 +247,9 @@ class TstEinstellDatei : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
+    void cleanup();
     void laden_data();
     void laden();
     void speichern_data();
@@ -223,21 +271,58 @@ private slots:
     void signalWaehrendDesSpeicherns();
     void ohneArbeitsordner();
     void arbeitsordnerMitTrenner();
+    void sperrOrt_data();
+    void fremdeSperre_data() { sperrOrt_data(); }
+    void fremdeSperre();
+    void eigeneKopie_data() { sperrOrt_data(); }
+    void eigeneKopie();
 
 private:
+    /** Sets the lock's place up as the row @p ort says. @return why it could not be, empty when it was */
+    QByteArray sperrOrtEinrichten(const QString &ort);
+
     std::unique_ptr<QTemporaryDir> m_ordner;
     QString m_datei;
+    /** Where the copies' lock may live: "laufzeit" the runtime folder, "temp" the temporary folder. */
+    std::unique_ptr<QTemporaryDir> m_orte;
+    QByteArray m_laufzeitVorher;
+    QByteArray m_tempVorher;
 };
+
+void TstEinstellDatei::initTestCase()
+{
+    m_laufzeitVorher = qgetenv("XDG_RUNTIME_DIR");
+    m_tempVorher = qgetenv("TMPDIR");
+}
 
 void TstEinstellDatei::init()
 {
     m_ordner = std::make_unique<QTemporaryDir>();
     QVERIFY(m_ordner->isValid());
+    m_orte = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_orte->isValid());
+    QVERIFY(QDir(m_orte->path()).mkdir(QStringLiteral("laufzeit")));
+    QVERIFY(QDir(m_orte->path()).mkdir(QStringLiteral("temp")));
+    QCOMPARE(::chmod(QFile::encodeName(m_orte->filePath(QStringLiteral("laufzeit"))).constData(), 0700), 0);
+    // The copies' lock lives in a runtime folder of the test's own.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_orte->filePath(QStringLiteral("laufzeit"))));
     EinstellPfad = QFile::encodeName(m_ordner->path()) + '/';
     EinstellDatei = QStringLiteral("Einstell.DAT");
     m_datei = m_ordner->filePath(QStringLiteral("Einstell.DAT"));
     Einstellungen = TEinstellDaten();
     StandardWerte();
+}
+
+void TstEinstellDatei::cleanup()
+{
+    const auto zurueck = [](const char *name, const QByteArray &wert) {
+        if (wert.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, wert);
+    };
+    zurueck("XDG_RUNTIME_DIR", m_laufzeitVorher);
+    zurueck("TMPDIR", m_tempVorher);
 }
 
 void TstEinstellDatei::laden_data()
@@ -268,7 +353,7 @@ void TstEinstellDatei::laden_data()
     QTest::newRow("empty file") << "datei" << QByteArray() << standard << "" << platform::LeseFehlerText;
     QTest::newRow("length byte 255") << "datei" << lang255 << lang255 << ""
                                      << "";
-    QTest::newRow("locked by another program")
+    QTest::newRow("held by another copy")
         << "gesperrt" << fremd << standard << "Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"
         << "";
     QTest::newRow("a FIFO does not hang")
@@ -338,7 +423,7 @@ void TstEinstellDatei::speichern_data()
                                                 << "";
     QTest::newRow("short file is completed") << "datei" << QByteArray(10, '\x11') << fremd << ""
                                              << "";
-    QTest::newRow("locked by another program")
+    QTest::newRow("held by another copy")
         << "gesperrt" << alt << alt << " Fehler beim Speichern von: \r<DATEI>"
         << "";
     QTest::newRow("folder missing: cannot create") << "kein-ordner" << QByteArray() << QByteArray("<missing>")
@@ -886,6 +971,145 @@ void TstEinstellDatei::arbeitsordnerMitTrenner()
     EinstellungenLaden(); // sets the folder when it is still empty
     QCOMPARE(EinstellPfad, QFile::encodeName(m_ordner->path()) + '/');
     QVERIFY(QDir::setCurrent(vorher));
+}
+
+void TstEinstellDatei::sperrOrt_data()
+{
+    // Where the lock of the user's copies can live: the runtime folder, or
+    // without one the temporary folder; a lock folder of another user's is
+    // not used ("-fremd": another user made it first). "sperrOrdner" is
+    // where the lock is found then, relative to m_orte, empty for none.
+    QTest::addColumn<QString>("ort");
+    QTest::addColumn<QString>("sperrOrdner");
+    QTest::addColumn<bool>("abgehalten"); // a second copy is kept out
+    const QString temp = QStringLiteral("temp/stoppfink-") + QString::number(::geteuid());
+    QTest::newRow("the runtime folder") << "laufzeit"
+                                        << "laufzeit/stoppfink" << true;
+    QTest::newRow("no runtime folder: the temporary one") << "temp" << temp << true;
+    QTest::newRow("the runtime folder's taken: the temporary one") << "laufzeit-fremd" << temp << true;
+    QTest::newRow("the temporary one taken too: the file is used unlocked") << "temp-fremd"
+                                                                            << "" << false;
+}
+
+QByteArray TstEinstellDatei::sperrOrtEinrichten(const QString &ort)
+{
+    const QString laufzeit = m_orte->filePath(QStringLiteral("laufzeit"));
+    const QString temp = m_orte->filePath(QStringLiteral("temp"));
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    if (ort.startsWith(QLatin1String("temp")))
+        qunsetenv("XDG_RUNTIME_DIR");
+    QString vergeben;
+    // A runtime folder others may write: someone made its lock folder first.
+    if (ort == QLatin1String("laufzeit-fremd")) {
+        if (::chmod(QFile::encodeName(laufzeit).constData(), 0777) != 0)
+            return "chmod of the runtime folder failed";
+        vergeben = laufzeit + QStringLiteral("/stoppfink");
+    }
+    if (ort == QLatin1String("temp-fremd"))
+        vergeben = temp + QStringLiteral("/stoppfink-") + QString::number(::geteuid());
+    if (vergeben.isEmpty())
+        return QByteArray();
+    if (!QDir().mkdir(vergeben) || ::chmod(QFile::encodeName(vergeben).constData(), 0777) != 0)
+        return "the other user's lock folder could not be made";
+    return geben(vergeben, kFremder) ? QByteArray() : QByteArray(kNurRoot);
+}
+
+void TstEinstellDatei::fremdeSperre()
+{
+    // Another user who may read the settings file (it is made 0644) holds
+    // every lock on it he can get: the user's clock loads and saves its own
+    // settings all the same.
+    QFETCH(QString, ort);
+    QFETCH(QString, sperrOrdner);
+    if (::geteuid() != 0)
+        QSKIP(kNurRoot);
+    const QByteArray grund = sperrOrtEinrichten(ort);
+    if (grund == kNurRoot)
+        QSKIP(kNurRoot);
+    QVERIFY2(grund.isEmpty(), grund.constData());
+    QCOMPARE(::chmod(QFile::encodeName(m_ordner->path()).constData(), 0755), 0);
+    schreibe(m_datei, fremdesBild());
+    const QByteArray datei = QFile::encodeName(m_datei);
+    QCOMPARE(::chmod(datei.constData(), 0644), 0);
+
+    const Kind fremder([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kFremder) != 0 || ::setuid(kFremder) != 0)
+            return 'u';
+        if (::open(datei.constData(), O_RDWR | O_CLOEXEC) >= 0)
+            return 'w'; // writing it was never his to do
+        const int fd = ::open(datei.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lesen = {};
+        lesen.l_type = F_RDLCK;
+        lesen.l_whence = SEEK_SET;
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_OFD_SETLK, &lesen) != 0)
+            return 'n';
+        // And a process's own lock beside the file description's: both reading.
+        const int zweit = ::open(datei.constData(), O_RDONLY | O_CLOEXEC);
+        return zweit >= 0 && ::fcntl(zweit, F_SETLK, &lesen) == 0 ? 'j' : 'n';
+    });
+    QCOMPARE(fremder.antwort(), 'j');
+
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenLaden), QString());
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    BYTES_VERGLEICHEN(alsBytes(Einstellungen), fremdesBild());
+    StandardWerte();
+    const QByteArray gespeichert = alsBytes(Einstellungen);
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    QCOMPARE(aufzeichner.boxen.size(), 0);
+    BYTES_VERGLEICHEN(lies(m_datei), gespeichert);
+    QCOMPARE(eintraege(m_ordner->path()), QStringList{QStringLiteral("Einstell.DAT")});
+
+    // The lock the copies share is out of everyone else's reach.
+    if (!sperrOrdner.isEmpty()) {
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(m_orte->filePath(sperrOrdner)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(
+            ::stat(QFile::encodeName(m_orte->filePath(sperrOrdner + QStringLiteral("/sperren"))).constData(),
+                   &info),
+            0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    }
+}
+
+void TstEinstellDatei::eigeneKopie()
+{
+    // A second copy of the user's, another process, is saving into the file:
+    // it is neither read nor written meanwhile, as long as there is a folder
+    // of the user's alone to keep the lock in.
+    QFETCH(QString, ort);
+    QFETCH(bool, abgehalten);
+    const QByteArray grund = sperrOrtEinrichten(ort);
+    if (grund == kNurRoot)
+        QSKIP(kNurRoot);
+    QVERIFY2(grund.isEmpty(), grund.constData());
+    const QByteArray alt(800, '\x11');
+    schreibe(m_datei, alt);
+    const QByteArray datei = QFile::encodeName(m_datei);
+    const Kind kopie([&] {
+        // Held until the parent lets go, as a save under way holds it.
+        static std::optional<platform::Datei> offen;
+        offen.emplace(datei, platform::Datei::Art::Schreiben);
+        return offen->offen() ? 'j' : 'n';
+    });
+    QCOMPARE(kopie.antwort(), 'j');
+
+    Aufzeichner aufzeichner;
+    QCOMPARE(fehlerVon(EinstellungenLaden), QString());
+    ausBytes(Einstellungen, fremdesBild());
+    QCOMPARE(fehlerVon(EinstellungenSpeichern), QString());
+    if (abgehalten) {
+        QCOMPARE(aufzeichner.boxen.size(), 2);
+        QCOMPARE(aufzeichner.boxen[0].text,
+                 QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!"));
+        QCOMPARE(aufzeichner.boxen[1].text, QStringLiteral(" Fehler beim Speichern von: \r") + m_datei);
+        BYTES_VERGLEICHEN(lies(m_datei), alt);
+    } else {
+        QCOMPARE(aufzeichner.boxen.size(), 0);
+        BYTES_VERGLEICHEN(lies(m_datei), fremdesBild() + alt.mid(768));
+    }
 }
 
 QTEST_MAIN(TstEinstellDatei)
