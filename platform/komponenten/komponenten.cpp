@@ -23,6 +23,7 @@ namespace platform {
 
 TTimer::TTimer(QObject *parent) : QObject(parent)
 {
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TTimer::ticken);
 }
 

@@ -22,7 +22,9 @@ namespace platform {
 
 /**
  * A timer with an Enabled switch: enabling a running timer does not restart
- * its period, and a period of 0 never fires.
+ * its period, and a period of 0 never fires. It keeps its period to the
+ * millisecond: Qt's default timer may come 5 % early or late, a fifth of a
+ * second in the four seconds "Halt" stays on the screen.
  */
 class TTimer : public QObject
 {
@@ -40,6 +42,8 @@ public:
     bool isActive() const { return m_timer.isActive(); }
     /** Milliseconds until the next tick is due; -1 while none can come. */
     int restzeit() const { return m_timer.remainingTime(); }
+    /** How closely the period is kept: Qt::PreciseTimer, whatever was switched. */
+    Qt::TimerType timerType() const { return m_timer.timerType(); }
 
 signals:
     void OnTimer();

@@ -211,6 +211,7 @@ private slots:
     void arbeitsordner();
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
+    void timerHaeltSeinePeriodeGenau();
     void pauseAntwortetUndHaeltZurueck();
     void gehaltenesWartetAufDenNaechstenLauf();
     void eingabenErstNachDerPause();
@@ -749,8 +750,7 @@ void TstPlatform::timerNeustartNurBeimEinschalten()
 {
     // Judged by the time left, not by when the tick comes: a busy machine
     // delays a tick, but a period started again has more time left than one
-    // 200 ms under way, whatever the load. The timer is coarse: it may be due
-    // up to 5 % of its period early or late.
+    // 200 ms under way, whatever the load.
     TTimer timer;
     QSignalSpy ticks(&timer, &TTimer::OnTimer);
     timer.setInterval(1000);
@@ -777,6 +777,53 @@ void TstPlatform::timerMitPeriodeNullFeuertNie()
     QVERIFY(!timer.isActive());
     QTest::qWait(20);
     QCOMPARE(ticks.size(), 0);
+}
+
+void TstPlatform::timerHaeltSeinePeriodeGenau()
+{
+    // Qt's default timer may tick up to 5 % of its period early or late: the
+    // reset timer's 4 s would be anything from 3.8 to 4.2 s. Whichever way
+    // the timer is switched, started again or held by a run, it keeps its
+    // period exactly, and so never ticks early (late it may be, on a busy
+    // machine: that is not judged here).
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::OnTimer);
+    const auto genau = [&timer] { return timer.timerType() == Qt::PreciseTimer; };
+    QVERIFY2(genau(), "made");
+    timer.setInterval(4000);
+    timer.setEnabled(true);
+    QVERIFY2(genau(), "enabled");
+    timer.setInterval(3000);
+    QVERIFY2(genau(), "given a new period while running");
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    QVERIFY2(genau(), "enabled again");
+    {
+        const Lauf lauf;
+        timer.setInterval(5);
+        pauseMitAntwort(20); // a tick falls due and is held
+        timer.setInterval(60 * 60 * 1000);
+        QVERIFY2(genau(), "holding a tick in a run");
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ticks.size(), 1);
+    QVERIFY2(genau(), "after the held tick");
+    timer.setEnabled(false);
+    ticks.clear();
+
+    constexpr int kPeriode = 250;
+    timer.setInterval(kPeriode);
+    QElapsedTimer uhr;
+    QList<qint64> zeiten;
+    connect(&timer, &TTimer::OnTimer, this, [&] { zeiten << uhr.nsecsElapsed(); });
+    uhr.start();
+    timer.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(zeiten.size() >= 3, 10000);
+    timer.setEnabled(false);
+    QVERIFY2(genau(), "after ticking");
+    for (qsizetype i = 0; i < 3; ++i)
+        QVERIFY2(zeiten[i] >= (i + 1) * kPeriode * qint64(1000000),
+                 qPrintable(QStringLiteral("tick %1 after %2 ms").arg(i + 1).arg(zeiten[i] / 1e6)));
 }
 
 void TstPlatform::pauseAntwortetUndHaeltZurueck()
