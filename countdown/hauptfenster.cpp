@@ -351,9 +351,8 @@ void TmainForm::FormClose(QCloseEvent *event)
 void TmainForm::keyPressEvent(QKeyEvent *event)
 {
     // Only keys the form itself receives count: a key a focused control did
-    // not want must not reach it.
-    if (QApplication::focusWidget() == this && !event->text().isEmpty()) {
-        const QChar Key = event->text().front();
+    // not want must not reach it. And only keys that make a character.
+    if (const QChar Key = tastenZeichen(*event); QApplication::focusWidget() == this && !Key.isNull()) {
         sicherAusfuehren([this, Key] { FormKeyPress(Key); });
         return;
     }

@@ -191,6 +191,8 @@ private slots:
     void enterAufKnoepfenFragtNachDemPasswort();
     void enterErreichtDasFormular_data();
     void enterErreichtDasFormular();
+    void nurZeichentastenErreichenDasFormular_data();
+    void nurZeichentastenErreichenDasFormular();
     void fensterplatz_data();
     void fensterplatz();
     void fensterplatzAufDiesemBildschirm();
@@ -725,6 +727,93 @@ void TstLauf::enterErreichtDasFormular()
     m_form->setFocus();
     QTest::keyClick(m_form->windowHandle(), Qt::Key(taste), Qt::KeyboardModifiers(zusatz));
     QVERIFY(m_form->Edit2->isVisible());
+    QCOMPARE(aufzeichner.pausen(), 2); // the key started nothing
+}
+
+void TstLauf::nurZeichentastenErreichenDasFormular_data()
+{
+    // Each key with the text the window system (xkbcommon, on X11 and
+    // Wayland alike) gives it. Only a key that makes a character is a key
+    // press of the form; Delete's DEL and Clear's vertical tab are none.
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<int>("zusatz");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("zeichen");
+    const int ohne = Qt::NoModifier;
+    const int block = Qt::KeypadModifier;
+    const struct
+    {
+        const char *name;
+        Qt::Key taste;
+        int zusatz;
+        const char *text;
+        bool zeichen;
+    } tasten[] = {
+        {"a", Qt::Key_A, ohne, "a", true},
+        {"Shift+A", Qt::Key_A, Qt::ShiftModifier, "A", true},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "\x01", true},
+        {"digit", Qt::Key_7, ohne, "7", true},
+        {"umlaut", Qt::Key_Adiaeresis, ohne, "\xc3\xa4", true},
+        {"full stop", Qt::Key_Period, ohne, ".", true},
+        {"space", Qt::Key_Space, ohne, " ", true},
+        {"Enter", Qt::Key_Return, ohne, "\r", true},
+        {"keypad Enter", Qt::Key_Enter, block, "\r", true},
+        {"Escape", Qt::Key_Escape, ohne, "\x1b", true},
+        {"Backspace", Qt::Key_Backspace, ohne, "\b", true},
+        {"keypad 7, NumLock on", Qt::Key_7, block, "7", true},
+        {"keypad plus", Qt::Key_Plus, block, "+", true},
+        {"Delete", Qt::Key_Delete, ohne, "\x7f", false},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, "\x7f", false},
+        {"keypad Delete, NumLock off", Qt::Key_Delete, block, "", false},
+        {"keypad Insert, NumLock off", Qt::Key_Insert, block, "", false},
+        {"keypad Home, NumLock off", Qt::Key_Home, block, "", false},
+        {"keypad End, NumLock off", Qt::Key_End, block, "", false},
+        {"keypad PageUp, NumLock off", Qt::Key_PageUp, block, "", false},
+        {"keypad PageDown, NumLock off", Qt::Key_PageDown, block, "", false},
+        {"keypad Up, NumLock off", Qt::Key_Up, block, "", false},
+        {"keypad 5, NumLock off", Qt::Key_Clear, block, "", false},
+        {"Clear", Qt::Key_Clear, ohne, "\x0b", false},
+        {"Tab", Qt::Key_Tab, ohne, "\t", false},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", false},
+        {"Home", Qt::Key_Home, ohne, "", false},
+        {"End", Qt::Key_End, ohne, "", false},
+        {"PageUp", Qt::Key_PageUp, ohne, "", false},
+        {"PageDown", Qt::Key_PageDown, ohne, "", false},
+        {"Insert", Qt::Key_Insert, ohne, "", false},
+        {"Left", Qt::Key_Left, ohne, "", false},
+        {"Down", Qt::Key_Down, ohne, "", false},
+        {"F1", Qt::Key_F1, ohne, "", false},
+        {"F5", Qt::Key_F5, ohne, "", false},
+        {"F12", Qt::Key_F12, ohne, "", false},
+        {"Shift", Qt::Key_Shift, ohne, "", false},
+        {"Ctrl", Qt::Key_Control, ohne, "", false},
+        {"Alt", Qt::Key_Alt, ohne, "", false},
+        {"AltGr", Qt::Key_AltGr, ohne, "", false},
+        {"Super", Qt::Key_Meta, ohne, "", false},
+        {"CapsLock", Qt::Key_CapsLock, ohne, "", false},
+        {"NumLock", Qt::Key_NumLock, ohne, "", false},
+        {"ScrollLock", Qt::Key_ScrollLock, ohne, "", false},
+        {"Menu", Qt::Key_Menu, ohne, "", false},
+        {"Print", Qt::Key_Print, ohne, "", false},
+        {"Pause", Qt::Key_Pause, ohne, "", false},
+    };
+    for (const auto &t : tasten)
+        QTest::newRow(t.name) << int(t.taste) << t.zusatz << QString::fromUtf8(t.text) << t.zeichen;
+}
+
+void TstLauf::nurZeichentastenErreichenDasFormular()
+{
+    QFETCH(int, taste);
+    QFETCH(int, zusatz);
+    QFETCH(QString, text);
+    QFETCH(bool, zeichen);
+    Aufzeichner aufzeichner = kurzerLauf();
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QVERIFY(HaltAktiv);
+    m_form->setFocus();
+    QTest::sendKeyEvent(QTest::Click, m_form->windowHandle(), Qt::Key(taste), text,
+                        Qt::KeyboardModifiers(zusatz));
+    QCOMPARE(m_form->Edit2->isVisible(), zeichen);
     QCOMPARE(aufzeichner.pausen(), 2); // the key started nothing
 }
 

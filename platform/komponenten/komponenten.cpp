@@ -288,6 +288,34 @@ void TRadioGroup::anordnen()
                                   hoehe);
 }
 
+QChar tastenZeichen(const QKeyEvent &taste)
+{
+    switch (taste.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The keypad's Enter too, whatever text it comes with.
+        return QLatin1Char('\r');
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return {};
+    default:
+        break;
+    }
+    const QString text = taste.text();
+    if (text.isEmpty())
+        return {};
+    const QChar zeichen = text.front();
+    // Of the control characters only Escape and Backspace are keys of their
+    // own; the others come from keys that are none (Clear, Linefeed), unless
+    // Ctrl makes them of a letter.
+    const bool eigeneTaste = zeichen == QLatin1Char('\x1b') || zeichen == QLatin1Char('\b');
+    if (zeichen.category() == QChar::Other_Control && !eigeneTaste &&
+        !(taste.modifiers() & Qt::ControlModifier))
+        return {};
+    return zeichen;
+}
+
 void pixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)
 {
     // Layouts give fonts by pixel height; a form description can only hold points.

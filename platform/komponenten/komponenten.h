@@ -16,6 +16,7 @@
 #include <utility>
 
 class QButtonGroup;
+class QKeyEvent;
 class QRadioButton;
 
 namespace platform {
@@ -168,6 +169,18 @@ private:
     QButtonGroup *m_gruppe;
     QList<QRadioButton *> m_knoepfe;
 };
+
+/**
+ * The character a key press hands a window's key-press handler, or a null
+ * character for a key that makes none. Character keys are letters, digits,
+ * punctuation, space, Enter (either, as '\r'), Escape and Backspace, and a
+ * letter held with Ctrl gives its control character. Delete, Tab, the
+ * keypad without NumLock, the arrows, Home, End, the page keys, Insert,
+ * the function keys, the modifiers, Menu and Print make none, though the
+ * window system gives some of them a text (Delete DEL, Tab a tab, Clear a
+ * vertical tab).
+ */
+QChar tastenZeichen(const QKeyEvent &taste);
 
 /** Font heights in pixels, as the window layouts give them: {widget, pixels}. */
 void pixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);
