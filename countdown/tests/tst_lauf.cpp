@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1071,6 +1072,11 @@ void TstLauf::zeileOeffnetDieSeite()
     QVERIFY2(aufzeichner.aufrufe[0].startsWith(QLatin1String("Shell open ")),
              qPrintable(aufzeichner.aufrufe[0]));
     QVERIFY(aufzeichner.aufrufe[0].endsWith(QLatin1String(" [] [] 5")));
+    // The address the build was configured with, as an encoded URL.
+    const QUrl adresse = QUrl::fromUserInput(QString::fromUtf8(STOPPFINK_WEBADRESSE));
+    QVERIFY(adresse.isValid());
+    QCOMPARE(aufzeichner.aufrufe[0],
+             QStringLiteral("Shell open %1 [] [] 5").arg(QString::fromLatin1(adresse.toEncoded())));
 }
 
 void TstLauf::schliessenNurMitPasswort_data()

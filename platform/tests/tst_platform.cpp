@@ -12,6 +12,7 @@
 #include "platform/tests/fifowaechter.h"
 #include "platform/zahlen.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #ifdef STOPPFINK_QPA
@@ -182,6 +184,16 @@ QString klangDateiAnlegen(const QString &art, const QDir &ordner, const QString 
 
 } // namespace
 
+/** Takes the addresses the desktop is asked to open, in place of its opener. */
+class Oeffner : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> geoeffnet;
+public slots:
+    void oeffnen(const QUrl &adresse) { geoeffnet << adresse; }
+};
+
 class TstPlatform : public QObject
 {
     Q_OBJECT
@@ -209,6 +221,8 @@ private slots:
     void boxUeberIhremFenster_data();
     void boxUeberIhremFenster();
     void arbeitsordner();
+    void adresseGehtKodiertAnDieShell_data();
+    void adresseGehtKodiertAnDieShell();
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
     void timerHaeltSeinePeriodeGenau();
@@ -744,6 +758,54 @@ void TstPlatform::arbeitsordner()
     QVERIFY(QDir::setCurrent(QStringLiteral("/")));
     QCOMPARE(GetCurrentDirectoryA(), QByteArray("/"));
     QVERIFY(QDir::setCurrent(vorher));
+}
+
+void TstPlatform::adresseGehtKodiertAnDieShell_data()
+{
+    // The address as the build configuration holds it (UTF-8), what the
+    // shell is handed (the encoded URL) and what the opener gets.
+    QTest::addColumn<QByteArray>("adresse");
+    QTest::addColumn<QByteArray>("kodiert");
+    QTest::addColumn<QString>("geoeffnet");
+    QTest::newRow("installed documentation")
+        << QByteArray("file:///usr/local/share/doc/stoppfink/README.md")
+        << QByteArray("file:///usr/local/share/doc/stoppfink/README.md")
+        << QStringLiteral("file:///usr/local/share/doc/stoppfink/README.md");
+    QTest::newRow("umlaut in a folder")
+        << QByteArray("file:///opt/\xc3\x9c"
+                      "bung/README.md")
+        << QByteArray("file:///opt/%C3%9Cbung/README.md") << QStringLiteral("file:///opt/Übung/README.md");
+    QTest::newRow("a path with a space") << QByteArray("/opt/\xc3\x9c"
+                                                       "bung/Lies mich.md")
+                                         << QByteArray("file:///opt/%C3%9Cbung/Lies%20mich.md")
+                                         << QStringLiteral("file:///opt/Übung/Lies mich.md");
+    QTest::newRow("web page") << QByteArray("https://example.org/stra\xc3\x9f"
+                                            "e?q=\xc3\xa4")
+                              << QByteArray("https://example.org/stra%C3%9Fe?q=%C3%A4")
+                              << QStringLiteral("https://example.org/straße?q=ä");
+}
+
+void TstPlatform::adresseGehtKodiertAnDieShell()
+{
+    QFETCH(QByteArray, adresse);
+    QFETCH(QByteArray, kodiert);
+    QFETCH(QString, geoeffnet);
+    {
+        Aufzeichner aufzeichner;
+        ShellExecuteA(nullptr, "open", adresse.constData(), nullptr, nullptr, SW_SHOW);
+        QCOMPARE(aufzeichner.aufrufe,
+                 QStringList{QStringLiteral("Shell open %1 [] [] 5").arg(QString::fromLatin1(kodiert))});
+    }
+    // The real shell, up to the desktop's opener.
+    Oeffner oeffner;
+    for (const char *schema : {"file", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(schema), &oeffner, "oeffnen");
+    ShellExecuteA(nullptr, "open", adresse.constData(), nullptr, nullptr, SW_SHOW);
+    for (const char *schema : {"file", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(schema));
+    QCOMPARE(oeffner.geoeffnet.size(), 1);
+    QCOMPARE(oeffner.geoeffnet[0].toString(), geoeffnet);
+    QCOMPARE(oeffner.geoeffnet[0].toEncoded(), kodiert);
 }
 
 void TstPlatform::timerNeustartNurBeimEinschalten()
