@@ -137,6 +137,26 @@ void signal(const TKurzText &wav)
     }
 }
 
+/**
+ * Texts as wide as the widest a run with the current settings shows: the
+ * first count of each phase (the counts after it are no longer, and every
+ * digit of the display's font is as wide as any other) ending in each
+ * digit, "Los" and "Halt".
+ */
+QStringList laufTexte()
+{
+    QStringList texte{QStringLiteral("Los"), QStringLiteral("Halt")};
+    const int arbeit = std::max<int>(Einstellungen.ArbeitSekunden, 1) - 1;
+    for (const int erste : {int(Einstellungen.VorbSekunden), arbeit}) {
+        if (erste < 1)
+            continue;
+        const QString text = ZahlText(static_cast<std::uint16_t>(erste));
+        for (char ziffer = '0'; ziffer <= '9'; ++ziffer)
+            texte << text.chopped(1) + QLatin1Char(ziffer);
+    }
+    return texte;
+}
+
 } // namespace
 
 QString ZahlText(std::uint16_t Zahl)
@@ -420,6 +440,8 @@ void TmainForm::BitBtn2Click()
                 fehler = std::current_exception();
         }
     };
+    // The projector view draws the whole run at the size of its widest text.
+    Edit1->setMustertexte(laufTexte());
     {
         const Lauf lauf;
         schritt([this] {

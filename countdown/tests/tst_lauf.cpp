@@ -17,10 +17,13 @@
 #include "settings/einstelldaten.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +223,8 @@ private slots:
     void projektoransicht_data();
     void projektoransicht();
     void projektoransichtImLauf();
+    void projektorZeigtJedenTextGanz();
+    void projektorZeigtDenLaufInEinerGroesse();
     void f11ImLaufWartetAufHalt();
     void warnfeldNachDerProjektoransicht_data();
     void warnfeldNachDerProjektoransicht();
@@ -1415,6 +1420,135 @@ void TstLauf::projektoransichtImLauf()
     QCOMPARE(farbBuchstabe(bild.pixel(licht.center())), 'r');
     for (const QPoint ecke : {licht.topLeft(), licht.topRight(), licht.bottomLeft(), licht.bottomRight()})
         QCOMPARE(bild.pixel(ecke), m_form->palette().color(QPalette::Window).rgb());
+}
+
+namespace {
+/**
+ * The first column of @p bild that blue ink covers, and the one after the
+ * last, in pixels: the text over the silver field, not the gray frame.
+ */
+std::pair<int, int> tintenSpalten(const QImage &bild)
+{
+    int links = bild.width(), rechts = -1;
+    for (int y = 0; y < bild.height(); ++y) {
+        const auto *zeile = reinterpret_cast<const QRgb *>(bild.constScanLine(y));
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb p = zeile[x];
+            if (qBlue(p) - std::max(qRed(p), qGreen(p)) > 48) {
+                links = std::min(links, x);
+                rechts = std::max(rechts, x);
+            }
+        }
+    }
+    return {links, rechts + 1};
+}
+
+/** The columns the display's text covers as painted, in device pixels, and how wide it is painted on its own.
+ */
+struct Tinte
+{
+    int links, rechts, breite;
+};
+
+Tinte tinteDerAnzeige(TAnzeige &anzeige)
+{
+    const QImage bild = anzeige.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = bild.devicePixelRatio();
+    const QRgb grund = anzeige.palette().color(QPalette::Base).rgb();
+    const auto [links, rechts] = tintenSpalten(bild);
+    // The same text in the same font, colour and pixel ratio, with room to spare.
+    const QFont schrift = anzeige.malSchrift();
+    const QFontMetricsF metrik(schrift);
+    QImage frei((metrik.horizontalAdvance(anzeige.text()) + 2 * schrift.pixelSize()) * dpr,
+                metrik.height() * 2 * dpr, QImage::Format_RGB32);
+    frei.setDevicePixelRatio(dpr);
+    frei.fill(grund);
+    {
+        QPainter maler(&frei);
+        maler.setRenderHint(QPainter::TextAntialiasing);
+        maler.setFont(schrift);
+        maler.setPen(anzeige.palette().color(QPalette::Text));
+        maler.drawText(QPointF(schrift.pixelSize(), metrik.height()), anzeige.text());
+    }
+    const auto [freiLinks, freiRechts] = tintenSpalten(frei);
+    return {links, rechts, freiRechts - freiLinks};
+}
+} // namespace
+
+void TstLauf::projektorZeigtJedenTextGanz()
+{
+    // The form's display cuts "10:00" to "10:0", as laid out, and the window
+    // keeps it so; the projector view shows the widest text a run can make
+    // whole, on every screen: its ink as wide as the text's, inside the field.
+    // The display is blue, as at start.
+    const QStringList texte{"10:00", "1000", "65535", "1092:15", "   999", "0:59", "Halt", "Los"};
+    TAnzeige *anzeige = m_form->Edit1;
+    Projektoransicht *projektor = m_form->projektor();
+    for (QScreen *bildschirm : QGuiApplication::screens()) {
+        const QString wo = QStringLiteral("%1 (%2x%3 at %4)")
+                               .arg(bildschirm->name())
+                               .arg(bildschirm->geometry().width())
+                               .arg(bildschirm->geometry().height())
+                               .arg(bildschirm->devicePixelRatio());
+        m_form->windowHandle()->setScreen(bildschirm);
+        m_form->move(bildschirm->availableGeometry().topLeft());
+        QTRY_COMPARE(m_form->screen(), bildschirm);
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+        QVERIFY2(projektor->aktiv() && m_form->geometry() == bildschirm->geometry(), qPrintable(wo));
+        for (const QString &text : texte) {
+            const QString was = wo + QStringLiteral(": \"%1\"").arg(text);
+            anzeige->zeigen(text);
+            const QFont schrift = anzeige->malSchrift();
+            const Tinte tinte = tinteDerAnzeige(*anzeige);
+            // As wide as painted on its own (a pixel of antialiasing either way), not cut.
+            QVERIFY2(std::abs(tinte.rechts - tinte.links - tinte.breite) <= 2,
+                     qPrintable(was + QStringLiteral(": %1 px of %2 shown, at %3 px")
+                                          .arg(tinte.rechts - tinte.links)
+                                          .arg(tinte.breite)
+                                          .arg(schrift.pixelSize())));
+            // Drawn smaller only where it must be, and then to fill the field.
+            const int feld = qRound(anzeige->width() * anzeige->devicePixelRatioF());
+            if (text == QLatin1String("Halt") || text == QLatin1String("Los"))
+                QVERIFY2(schrift.pixelSize() == anzeige->font().pixelSize(), qPrintable(was));
+            else if (schrift.pixelSize() < anzeige->font().pixelSize())
+                QVERIFY2(tinte.rechts > feld * 0.95,
+                         qPrintable(was + QStringLiteral(": ends at %1 of %2").arg(tinte.rechts).arg(feld)));
+        }
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+        anzeige->zeigen(QStringLiteral("10:00"));
+        QVERIFY2(anzeige->malSchrift() == anzeige->font(), qPrintable(wo));
+        const Tinte tinte = tinteDerAnzeige(*anzeige);
+        QVERIFY2(tinte.rechts - tinte.links < tinte.breite - 20,
+                 qPrintable(wo + QStringLiteral(": cut as laid out")));
+    }
+}
+
+void TstLauf::projektorZeigtDenLaufInEinerGroesse()
+{
+    // A run whose first count is too wide for the field: all its counts are
+    // drawn at the one size at which the widest fits, not one size for
+    // "10:00" and another for "9:59".
+    Einstellungen.Anzeige = anzeigeMinutenSekunden;
+    Einstellungen.VorbSekunden = 600;
+    Einstellungen.VorbSignalAb = 0;
+    Einstellungen.ArbeitSekunden = 2;
+    Einstellungen.ArbeitSignalAb = 0;
+    Projektoransicht *projektor = m_form->projektor();
+    projektor->umschalten();
+    QTRY_VERIFY(!projektor->unterwegs());
+    Aufzeichner aufzeichner;
+    QMap<int, QStringList> groessen;
+    aufzeichner.beiPause = [&](DWORD) {
+        groessen[m_form->Edit1->malSchrift().pixelSize()] << m_form->Edit1->text();
+    };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(aufzeichner.pausen(), 600 + 1 + 1);
+    QVERIFY2(groessen.size() == 1, qPrintable(QStringLiteral("%1 sizes, the first for %2")
+                                                  .arg(groessen.size())
+                                                  .arg(groessen.first().join(QLatin1Char(' ')).left(80))));
+    QVERIFY(groessen.firstKey() < m_form->Edit1->font().pixelSize());
 }
 
 void TstLauf::f11ImLaufWartetAufHalt()
