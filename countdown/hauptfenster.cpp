@@ -137,6 +137,26 @@ void signal(const TKurzText &wav)
     }
 }
 
+/**
+ * Texts as wide as the widest a run with the current settings shows: the
+ * first count of each phase (the counts after it are no longer, and every
+ * digit of the display's font is as wide as any other) ending in each
+ * digit, "Los" and "Halt".
+ */
+QStringList laufTexte()
+{
+    QStringList texte{QStringLiteral("Los"), QStringLiteral("Halt")};
+    const int arbeit = std::max<int>(Einstellungen.ArbeitSekunden, 1) - 1;
+    for (const int erste : {int(Einstellungen.VorbSekunden), arbeit}) {
+        if (erste < 1)
+            continue;
+        const QString text = ZahlText(static_cast<std::uint16_t>(erste));
+        for (char ziffer = '0'; ziffer <= '9'; ++ziffer)
+            texte << text.chopped(1) + QLatin1Char(ziffer);
+    }
+    return texte;
+}
+
 } // namespace
 
 QString ZahlText(std::uint16_t Zahl)
@@ -351,9 +371,8 @@ void TmainForm::FormClose(QCloseEvent *event)
 void TmainForm::keyPressEvent(QKeyEvent *event)
 {
     // Only keys the form itself receives count: a key a focused control did
-    // not want must not reach it.
-    if (QApplication::focusWidget() == this && !event->text().isEmpty()) {
-        const QChar Key = event->text().front();
+    // not want must not reach it. And only keys that make a character.
+    if (const QChar Key = tastenZeichen(*event); QApplication::focusWidget() == this && !Key.isNull()) {
         sicherAusfuehren([this, Key] { FormKeyPress(Key); });
         return;
     }
@@ -421,6 +440,8 @@ void TmainForm::BitBtn2Click()
                 fehler = std::current_exception();
         }
     };
+    // The projector view draws the whole run at the size of its widest text.
+    Edit1->setMustertexte(laufTexte());
     {
         const Lauf lauf;
         schritt([this] {

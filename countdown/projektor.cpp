@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "countdown/projektor.h"
 
+#include "countdown/anzeige.h"
 #include "countdown/shape.h"
 #include "platform/fensterverwalter.h"
 #include "platform/komponenten/komponenten.h"
@@ -277,12 +278,24 @@ void Projektoransicht::anFensterAnpassen()
         if (!m_verkleinern || massstab >= 1.0) {
             if (m_massstab != 1.0 || !m_versatz.isNull())
                 anordnen(1.0, QPoint());
+            anzeigenEinpassen();
             return;
         }
     }
     const QPoint versatz(qRound((fenster.width() - m_layout.width() * massstab) / 2),
                          qRound((fenster.height() - m_layout.height() * massstab) / 2));
     anordnen(massstab, versatz);
+    anzeigenEinpassen();
+}
+
+void Projektoransicht::anzeigenEinpassen()
+{
+    // The form's display cuts what is wider than its field, as laid out; in
+    // the full-screen view, which the room reads from afar, every text
+    // shows whole, smaller where it must.
+    for (const Teil &teil : std::as_const(m_teile))
+        if (auto *anzeige = qobject_cast<TAnzeige *>(teil.widget.data()))
+            anzeige->setEinpassen(m_aktiv);
 }
 
 void Projektoransicht::anordnen(qreal massstab, QPoint versatz)

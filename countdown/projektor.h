@@ -21,7 +21,8 @@ class QWindow;
  * screen that holds most of it. In the full-screen view the form's controls,
  * their fonts and pictures are scaled by one factor, the largest with which
  * the form as laid out fits the screen, and centred; the rest of the screen is
- * the form's background. Switching back gives every control its geometry and
+ * the form's background. There the countdown display shows every text whole,
+ * drawn smaller where it is wider than the field. Switching back gives every control its geometry and
  * font again and the window its place, size and state. Nothing of it is stored.
  *
  * A window manager applies a switch some time after it is asked for; a
@@ -85,6 +86,7 @@ private:
     void fensterBeobachten();
     void anordnen(qreal massstab, QPoint versatz);
     void anFensterAnpassen();
+    void anzeigenEinpassen();
 
     QWidget *m_form;
     QSize m_layout;

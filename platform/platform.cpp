@@ -47,7 +47,7 @@ public:
                        const QByteArray &, int) override
     {
         if (verb == "open")
-            QDesktopServices::openUrl(QUrl::fromUserInput(ausCp1252(datei)));
+            QDesktopServices::openUrl(QUrl::fromEncoded(datei));
     }
 
     void boxZeigen(BoxArt art, const QString &titel, const QString &text) override
@@ -118,7 +118,9 @@ void sndPlaySoundA(const QByteArray &name, UINT flags)
 void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const char *parameter,
                    const char *verzeichnis, int anzeige)
 {
-    dienste().ShellExecuteA(fenster, verb, datei, parameter, verzeichnis, anzeige);
+    // The address comes from the build configuration, as UTF-8, not in the code page of the program's texts.
+    const QByteArray adresse = QUrl::fromUserInput(QString::fromUtf8(datei)).toEncoded();
+    dienste().ShellExecuteA(fenster, verb, adresse, parameter, verzeichnis, anzeige);
 }
 
 void klangVorbereiten()

@@ -44,6 +44,7 @@ public:
     virtual void MessageBeep(UINT typ) = 0;
     /** @param name the stored Windows-1252 bytes of the file name */
     virtual void sndPlaySoundA(const QByteArray &name, UINT flags) = 0;
+    /** @param datei the address as a URL in its encoded form (percent-encoded, so ASCII) */
     virtual void ShellExecuteA(QWidget *fenster, const QByteArray &verb, const QByteArray &datei,
                                const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) = 0;
     /** Shows a modal box over the program's active window and returns when it is closed. */
@@ -74,6 +75,12 @@ void MessageBeep(UINT typ);
  * still playing.
  */
 void sndPlaySoundA(const QByteArray &name, UINT flags);
+/**
+ * Asks the desktop to open @p datei, an address (a URL or a local path) as
+ * UTF-8 text, the way the build configuration holds it. It is handed on as
+ * the encoded URL the desktop's opener takes: file:///opt/%C3%9Cbung for
+ * file:///opt/Übung. Returns at once; a failure is not reported.
+ */
 void ShellExecuteA(QWidget *fenster, const char *verb, const char *datei, const char *parameter,
                    const char *verzeichnis, int anzeige);
 /**

@@ -17,13 +17,17 @@
 #include "settings/einstelldaten.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -191,6 +195,8 @@ private slots:
     void enterAufKnoepfenFragtNachDemPasswort();
     void enterErreichtDasFormular_data();
     void enterErreichtDasFormular();
+    void nurZeichentastenErreichenDasFormular_data();
+    void nurZeichentastenErreichenDasFormular();
     void fensterplatz_data();
     void fensterplatz();
     void fensterplatzAufDiesemBildschirm();
@@ -217,6 +223,8 @@ private slots:
     void projektoransicht_data();
     void projektoransicht();
     void projektoransichtImLauf();
+    void projektorZeigtJedenTextGanz();
+    void projektorZeigtDenLaufInEinerGroesse();
     void f11ImLaufWartetAufHalt();
     void warnfeldNachDerProjektoransicht_data();
     void warnfeldNachDerProjektoransicht();
@@ -728,6 +736,93 @@ void TstLauf::enterErreichtDasFormular()
     QCOMPARE(aufzeichner.pausen(), 2); // the key started nothing
 }
 
+void TstLauf::nurZeichentastenErreichenDasFormular_data()
+{
+    // Each key with the text the window system (xkbcommon, on X11 and
+    // Wayland alike) gives it. Only a key that makes a character is a key
+    // press of the form; Delete's DEL and Clear's vertical tab are none.
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<int>("zusatz");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("zeichen");
+    const int ohne = Qt::NoModifier;
+    const int block = Qt::KeypadModifier;
+    const struct
+    {
+        const char *name;
+        Qt::Key taste;
+        int zusatz;
+        const char *text;
+        bool zeichen;
+    } tasten[] = {
+        {"a", Qt::Key_A, ohne, "a", true},
+        {"Shift+A", Qt::Key_A, Qt::ShiftModifier, "A", true},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "\x01", true},
+        {"digit", Qt::Key_7, ohne, "7", true},
+        {"umlaut", Qt::Key_Adiaeresis, ohne, "\xc3\xa4", true},
+        {"full stop", Qt::Key_Period, ohne, ".", true},
+        {"space", Qt::Key_Space, ohne, " ", true},
+        {"Enter", Qt::Key_Return, ohne, "\r", true},
+        {"keypad Enter", Qt::Key_Enter, block, "\r", true},
+        {"Escape", Qt::Key_Escape, ohne, "\x1b", true},
+        {"Backspace", Qt::Key_Backspace, ohne, "\b", true},
+        {"keypad 7, NumLock on", Qt::Key_7, block, "7", true},
+        {"keypad plus", Qt::Key_Plus, block, "+", true},
+        {"Delete", Qt::Key_Delete, ohne, "\x7f", false},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, "\x7f", false},
+        {"keypad Delete, NumLock off", Qt::Key_Delete, block, "", false},
+        {"keypad Insert, NumLock off", Qt::Key_Insert, block, "", false},
+        {"keypad Home, NumLock off", Qt::Key_Home, block, "", false},
+        {"keypad End, NumLock off", Qt::Key_End, block, "", false},
+        {"keypad PageUp, NumLock off", Qt::Key_PageUp, block, "", false},
+        {"keypad PageDown, NumLock off", Qt::Key_PageDown, block, "", false},
+        {"keypad Up, NumLock off", Qt::Key_Up, block, "", false},
+        {"keypad 5, NumLock off", Qt::Key_Clear, block, "", false},
+        {"Clear", Qt::Key_Clear, ohne, "\x0b", false},
+        {"Tab", Qt::Key_Tab, ohne, "\t", false},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", false},
+        {"Home", Qt::Key_Home, ohne, "", false},
+        {"End", Qt::Key_End, ohne, "", false},
+        {"PageUp", Qt::Key_PageUp, ohne, "", false},
+        {"PageDown", Qt::Key_PageDown, ohne, "", false},
+        {"Insert", Qt::Key_Insert, ohne, "", false},
+        {"Left", Qt::Key_Left, ohne, "", false},
+        {"Down", Qt::Key_Down, ohne, "", false},
+        {"F1", Qt::Key_F1, ohne, "", false},
+        {"F5", Qt::Key_F5, ohne, "", false},
+        {"F12", Qt::Key_F12, ohne, "", false},
+        {"Shift", Qt::Key_Shift, ohne, "", false},
+        {"Ctrl", Qt::Key_Control, ohne, "", false},
+        {"Alt", Qt::Key_Alt, ohne, "", false},
+        {"AltGr", Qt::Key_AltGr, ohne, "", false},
+        {"Super", Qt::Key_Meta, ohne, "", false},
+        {"CapsLock", Qt::Key_CapsLock, ohne, "", false},
+        {"NumLock", Qt::Key_NumLock, ohne, "", false},
+        {"ScrollLock", Qt::Key_ScrollLock, ohne, "", false},
+        {"Menu", Qt::Key_Menu, ohne, "", false},
+        {"Print", Qt::Key_Print, ohne, "", false},
+        {"Pause", Qt::Key_Pause, ohne, "", false},
+    };
+    for (const auto &t : tasten)
+        QTest::newRow(t.name) << int(t.taste) << t.zusatz << QString::fromUtf8(t.text) << t.zeichen;
+}
+
+void TstLauf::nurZeichentastenErreichenDasFormular()
+{
+    QFETCH(int, taste);
+    QFETCH(int, zusatz);
+    QFETCH(QString, text);
+    QFETCH(bool, zeichen);
+    Aufzeichner aufzeichner = kurzerLauf();
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QVERIFY(HaltAktiv);
+    m_form->setFocus();
+    QTest::sendKeyEvent(QTest::Click, m_form->windowHandle(), Qt::Key(taste), text,
+                        Qt::KeyboardModifiers(zusatz));
+    QCOMPARE(m_form->Edit2->isVisible(), zeichen);
+    QCOMPARE(aufzeichner.pausen(), 2); // the key started nothing
+}
+
 void TstLauf::fensterplatz_data()
 {
     // The window's outer size is 790 x 541; it stands at 192,107 wherever it fits there.
@@ -982,6 +1077,11 @@ void TstLauf::zeileOeffnetDieSeite()
     QVERIFY2(aufzeichner.aufrufe[0].startsWith(QLatin1String("Shell open ")),
              qPrintable(aufzeichner.aufrufe[0]));
     QVERIFY(aufzeichner.aufrufe[0].endsWith(QLatin1String(" [] [] 5")));
+    // The address the build was configured with, as an encoded URL.
+    const QUrl adresse = QUrl::fromUserInput(QString::fromUtf8(STOPPFINK_WEBADRESSE));
+    QVERIFY(adresse.isValid());
+    QCOMPARE(aufzeichner.aufrufe[0],
+             QStringLiteral("Shell open %1 [] [] 5").arg(QString::fromLatin1(adresse.toEncoded())));
 }
 
 void TstLauf::schliessenNurMitPasswort_data()
@@ -1320,6 +1420,135 @@ void TstLauf::projektoransichtImLauf()
     QCOMPARE(farbBuchstabe(bild.pixel(licht.center())), 'r');
     for (const QPoint ecke : {licht.topLeft(), licht.topRight(), licht.bottomLeft(), licht.bottomRight()})
         QCOMPARE(bild.pixel(ecke), m_form->palette().color(QPalette::Window).rgb());
+}
+
+namespace {
+/**
+ * The first column of @p bild that blue ink covers, and the one after the
+ * last, in pixels: the text over the silver field, not the gray frame.
+ */
+std::pair<int, int> tintenSpalten(const QImage &bild)
+{
+    int links = bild.width(), rechts = -1;
+    for (int y = 0; y < bild.height(); ++y) {
+        const auto *zeile = reinterpret_cast<const QRgb *>(bild.constScanLine(y));
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb p = zeile[x];
+            if (qBlue(p) - std::max(qRed(p), qGreen(p)) > 48) {
+                links = std::min(links, x);
+                rechts = std::max(rechts, x);
+            }
+        }
+    }
+    return {links, rechts + 1};
+}
+
+/** The columns the display's text covers as painted, in device pixels, and how wide it is painted on its own.
+ */
+struct Tinte
+{
+    int links, rechts, breite;
+};
+
+Tinte tinteDerAnzeige(TAnzeige &anzeige)
+{
+    const QImage bild = anzeige.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = bild.devicePixelRatio();
+    const QRgb grund = anzeige.palette().color(QPalette::Base).rgb();
+    const auto [links, rechts] = tintenSpalten(bild);
+    // The same text in the same font, colour and pixel ratio, with room to spare.
+    const QFont schrift = anzeige.malSchrift();
+    const QFontMetricsF metrik(schrift);
+    QImage frei((metrik.horizontalAdvance(anzeige.text()) + 2 * schrift.pixelSize()) * dpr,
+                metrik.height() * 2 * dpr, QImage::Format_RGB32);
+    frei.setDevicePixelRatio(dpr);
+    frei.fill(grund);
+    {
+        QPainter maler(&frei);
+        maler.setRenderHint(QPainter::TextAntialiasing);
+        maler.setFont(schrift);
+        maler.setPen(anzeige.palette().color(QPalette::Text));
+        maler.drawText(QPointF(schrift.pixelSize(), metrik.height()), anzeige.text());
+    }
+    const auto [freiLinks, freiRechts] = tintenSpalten(frei);
+    return {links, rechts, freiRechts - freiLinks};
+}
+} // namespace
+
+void TstLauf::projektorZeigtJedenTextGanz()
+{
+    // The form's display cuts "10:00" to "10:0", as laid out, and the window
+    // keeps it so; the projector view shows the widest text a run can make
+    // whole, on every screen: its ink as wide as the text's, inside the field.
+    // The display is blue, as at start.
+    const QStringList texte{"10:00", "1000", "65535", "1092:15", "   999", "0:59", "Halt", "Los"};
+    TAnzeige *anzeige = m_form->Edit1;
+    Projektoransicht *projektor = m_form->projektor();
+    for (QScreen *bildschirm : QGuiApplication::screens()) {
+        const QString wo = QStringLiteral("%1 (%2x%3 at %4)")
+                               .arg(bildschirm->name())
+                               .arg(bildschirm->geometry().width())
+                               .arg(bildschirm->geometry().height())
+                               .arg(bildschirm->devicePixelRatio());
+        m_form->windowHandle()->setScreen(bildschirm);
+        m_form->move(bildschirm->availableGeometry().topLeft());
+        QTRY_COMPARE(m_form->screen(), bildschirm);
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+        QVERIFY2(projektor->aktiv() && m_form->geometry() == bildschirm->geometry(), qPrintable(wo));
+        for (const QString &text : texte) {
+            const QString was = wo + QStringLiteral(": \"%1\"").arg(text);
+            anzeige->zeigen(text);
+            const QFont schrift = anzeige->malSchrift();
+            const Tinte tinte = tinteDerAnzeige(*anzeige);
+            // As wide as painted on its own (a pixel of antialiasing either way), not cut.
+            QVERIFY2(std::abs(tinte.rechts - tinte.links - tinte.breite) <= 2,
+                     qPrintable(was + QStringLiteral(": %1 px of %2 shown, at %3 px")
+                                          .arg(tinte.rechts - tinte.links)
+                                          .arg(tinte.breite)
+                                          .arg(schrift.pixelSize())));
+            // Drawn smaller only where it must be, and then to fill the field.
+            const int feld = qRound(anzeige->width() * anzeige->devicePixelRatioF());
+            if (text == QLatin1String("Halt") || text == QLatin1String("Los"))
+                QVERIFY2(schrift.pixelSize() == anzeige->font().pixelSize(), qPrintable(was));
+            else if (schrift.pixelSize() < anzeige->font().pixelSize())
+                QVERIFY2(tinte.rechts > feld * 0.95,
+                         qPrintable(was + QStringLiteral(": ends at %1 of %2").arg(tinte.rechts).arg(feld)));
+        }
+        projektor->umschalten();
+        QTRY_VERIFY(!projektor->unterwegs());
+        anzeige->zeigen(QStringLiteral("10:00"));
+        QVERIFY2(anzeige->malSchrift() == anzeige->font(), qPrintable(wo));
+        const Tinte tinte = tinteDerAnzeige(*anzeige);
+        QVERIFY2(tinte.rechts - tinte.links < tinte.breite - 20,
+                 qPrintable(wo + QStringLiteral(": cut as laid out")));
+    }
+}
+
+void TstLauf::projektorZeigtDenLaufInEinerGroesse()
+{
+    // A run whose first count is too wide for the field: all its counts are
+    // drawn at the one size at which the widest fits, not one size for
+    // "10:00" and another for "9:59".
+    Einstellungen.Anzeige = anzeigeMinutenSekunden;
+    Einstellungen.VorbSekunden = 600;
+    Einstellungen.VorbSignalAb = 0;
+    Einstellungen.ArbeitSekunden = 2;
+    Einstellungen.ArbeitSignalAb = 0;
+    Projektoransicht *projektor = m_form->projektor();
+    projektor->umschalten();
+    QTRY_VERIFY(!projektor->unterwegs());
+    Aufzeichner aufzeichner;
+    QMap<int, QStringList> groessen;
+    aufzeichner.beiPause = [&](DWORD) {
+        groessen[m_form->Edit1->malSchrift().pixelSize()] << m_form->Edit1->text();
+    };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(aufzeichner.pausen(), 600 + 1 + 1);
+    QVERIFY2(groessen.size() == 1, qPrintable(QStringLiteral("%1 sizes, the first for %2")
+                                                  .arg(groessen.size())
+                                                  .arg(groessen.first().join(QLatin1Char(' ')).left(80))));
+    QVERIFY(groessen.firstKey() < m_form->Edit1->font().pixelSize());
 }
 
 void TstLauf::f11ImLaufWartetAufHalt()

@@ -23,6 +23,7 @@ namespace platform {
 
 TTimer::TTimer(QObject *parent) : QObject(parent)
 {
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TTimer::ticken);
 }
 
@@ -285,6 +286,34 @@ void TRadioGroup::anordnen()
     for (int i = 0; i < m_knoepfe.size(); ++i)
         m_knoepfe[i]->setGeometry((i / proSpalte) * breite + 8, (i % proSpalte) * hoehe + oben, breite,
                                   hoehe);
+}
+
+QChar tastenZeichen(const QKeyEvent &taste)
+{
+    switch (taste.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The keypad's Enter too, whatever text it comes with.
+        return QLatin1Char('\r');
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return {};
+    default:
+        break;
+    }
+    const QString text = taste.text();
+    if (text.isEmpty())
+        return {};
+    const QChar zeichen = text.front();
+    // Of the control characters only Escape and Backspace are keys of their
+    // own; the others come from keys that are none (Clear, Linefeed), unless
+    // Ctrl makes them of a letter.
+    const bool eigeneTaste = zeichen == QLatin1Char('\x1b') || zeichen == QLatin1Char('\b');
+    if (zeichen.category() == QChar::Other_Control && !eigeneTaste &&
+        !(taste.modifiers() & Qt::ControlModifier))
+        return {};
+    return zeichen;
 }
 
 void pixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen)

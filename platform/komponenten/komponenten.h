@@ -16,13 +16,16 @@
 #include <utility>
 
 class QButtonGroup;
+class QKeyEvent;
 class QRadioButton;
 
 namespace platform {
 
 /**
  * A timer with an Enabled switch: enabling a running timer does not restart
- * its period, and a period of 0 never fires.
+ * its period, and a period of 0 never fires. It keeps its period to the
+ * millisecond: Qt's default timer may come 5 % early or late, a fifth of a
+ * second in the four seconds "Halt" stays on the screen.
  */
 class TTimer : public QObject
 {
@@ -40,6 +43,8 @@ public:
     bool isActive() const { return m_timer.isActive(); }
     /** Milliseconds until the next tick is due; -1 while none can come. */
     int restzeit() const { return m_timer.remainingTime(); }
+    /** How closely the period is kept: Qt::PreciseTimer, whatever was switched. */
+    Qt::TimerType timerType() const { return m_timer.timerType(); }
 
 signals:
     void OnTimer();
@@ -164,6 +169,18 @@ private:
     QButtonGroup *m_gruppe;
     QList<QRadioButton *> m_knoepfe;
 };
+
+/**
+ * The character a key press hands a window's key-press handler, or a null
+ * character for a key that makes none. Character keys are letters, digits,
+ * punctuation, space, Enter (either, as '\r'), Escape and Backspace, and a
+ * letter held with Ctrl gives its control character. Delete, Tab, the
+ * keypad without NumLock, the arrows, Home, End, the page keys, Insert,
+ * the function keys, the modifiers, Menu and Print make none, though the
+ * window system gives some of them a text (Delete DEL, Tab a tab, Clear a
+ * vertical tab).
+ */
+QChar tastenZeichen(const QKeyEvent &taste);
 
 /** Font heights in pixels, as the window layouts give them: {widget, pixels}. */
 void pixelHoehen(std::initializer_list<std::pair<QWidget *, int>> hoehen);

@@ -51,7 +51,7 @@ public:
                        const QByteArray &parameter, const QByteArray &verzeichnis, int anzeige) override
     {
         aufrufe << QStringLiteral("Shell %1 %2 [%3] [%4] %5")
-                       .arg(QString::fromLatin1(verb), platform::ausCp1252(datei),
+                       .arg(QString::fromLatin1(verb), QString::fromLatin1(datei),
                             QString::fromLatin1(parameter), QString::fromLatin1(verzeichnis))
                        .arg(anzeige);
     }

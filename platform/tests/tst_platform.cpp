@@ -12,6 +12,7 @@
 #include "platform/tests/fifowaechter.h"
 #include "platform/zahlen.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #ifdef STOPPFINK_QPA
@@ -182,6 +184,16 @@ QString klangDateiAnlegen(const QString &art, const QDir &ordner, const QString 
 
 } // namespace
 
+/** Takes the addresses the desktop is asked to open, in place of its opener. */
+class Oeffner : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> geoeffnet;
+public slots:
+    void oeffnen(const QUrl &adresse) { geoeffnet << adresse; }
+};
+
 class TstPlatform : public QObject
 {
     Q_OBJECT
@@ -209,8 +221,11 @@ private slots:
     void boxUeberIhremFenster_data();
     void boxUeberIhremFenster();
     void arbeitsordner();
+    void adresseGehtKodiertAnDieShell_data();
+    void adresseGehtKodiertAnDieShell();
     void timerNeustartNurBeimEinschalten();
     void timerMitPeriodeNullFeuertNie();
+    void timerHaeltSeinePeriodeGenau();
     void pauseAntwortetUndHaeltZurueck();
     void gehaltenesWartetAufDenNaechstenLauf();
     void eingabenErstNachDerPause();
@@ -745,12 +760,59 @@ void TstPlatform::arbeitsordner()
     QVERIFY(QDir::setCurrent(vorher));
 }
 
+void TstPlatform::adresseGehtKodiertAnDieShell_data()
+{
+    // The address as the build configuration holds it (UTF-8), what the
+    // shell is handed (the encoded URL) and what the opener gets.
+    QTest::addColumn<QByteArray>("adresse");
+    QTest::addColumn<QByteArray>("kodiert");
+    QTest::addColumn<QString>("geoeffnet");
+    QTest::newRow("installed documentation")
+        << QByteArray("file:///usr/local/share/doc/stoppfink/README.md")
+        << QByteArray("file:///usr/local/share/doc/stoppfink/README.md")
+        << QStringLiteral("file:///usr/local/share/doc/stoppfink/README.md");
+    QTest::newRow("umlaut in a folder")
+        << QByteArray("file:///opt/\xc3\x9c"
+                      "bung/README.md")
+        << QByteArray("file:///opt/%C3%9Cbung/README.md") << QStringLiteral("file:///opt/Übung/README.md");
+    QTest::newRow("a path with a space") << QByteArray("/opt/\xc3\x9c"
+                                                       "bung/Lies mich.md")
+                                         << QByteArray("file:///opt/%C3%9Cbung/Lies%20mich.md")
+                                         << QStringLiteral("file:///opt/Übung/Lies mich.md");
+    QTest::newRow("web page") << QByteArray("https://example.org/stra\xc3\x9f"
+                                            "e?q=\xc3\xa4")
+                              << QByteArray("https://example.org/stra%C3%9Fe?q=%C3%A4")
+                              << QStringLiteral("https://example.org/straße?q=ä");
+}
+
+void TstPlatform::adresseGehtKodiertAnDieShell()
+{
+    QFETCH(QByteArray, adresse);
+    QFETCH(QByteArray, kodiert);
+    QFETCH(QString, geoeffnet);
+    {
+        Aufzeichner aufzeichner;
+        ShellExecuteA(nullptr, "open", adresse.constData(), nullptr, nullptr, SW_SHOW);
+        QCOMPARE(aufzeichner.aufrufe,
+                 QStringList{QStringLiteral("Shell open %1 [] [] 5").arg(QString::fromLatin1(kodiert))});
+    }
+    // The real shell, up to the desktop's opener.
+    Oeffner oeffner;
+    for (const char *schema : {"file", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(schema), &oeffner, "oeffnen");
+    ShellExecuteA(nullptr, "open", adresse.constData(), nullptr, nullptr, SW_SHOW);
+    for (const char *schema : {"file", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(schema));
+    QCOMPARE(oeffner.geoeffnet.size(), 1);
+    QCOMPARE(oeffner.geoeffnet[0].toString(), geoeffnet);
+    QCOMPARE(oeffner.geoeffnet[0].toEncoded(), kodiert);
+}
+
 void TstPlatform::timerNeustartNurBeimEinschalten()
 {
     // Judged by the time left, not by when the tick comes: a busy machine
     // delays a tick, but a period started again has more time left than one
-    // 200 ms under way, whatever the load. The timer is coarse: it may be due
-    // up to 5 % of its period early or late.
+    // 200 ms under way, whatever the load.
     TTimer timer;
     QSignalSpy ticks(&timer, &TTimer::OnTimer);
     timer.setInterval(1000);
@@ -777,6 +839,53 @@ void TstPlatform::timerMitPeriodeNullFeuertNie()
     QVERIFY(!timer.isActive());
     QTest::qWait(20);
     QCOMPARE(ticks.size(), 0);
+}
+
+void TstPlatform::timerHaeltSeinePeriodeGenau()
+{
+    // Qt's default timer may tick up to 5 % of its period early or late: the
+    // reset timer's 4 s would be anything from 3.8 to 4.2 s. Whichever way
+    // the timer is switched, started again or held by a run, it keeps its
+    // period exactly, and so never ticks early (late it may be, on a busy
+    // machine: that is not judged here).
+    TTimer timer;
+    QSignalSpy ticks(&timer, &TTimer::OnTimer);
+    const auto genau = [&timer] { return timer.timerType() == Qt::PreciseTimer; };
+    QVERIFY2(genau(), "made");
+    timer.setInterval(4000);
+    timer.setEnabled(true);
+    QVERIFY2(genau(), "enabled");
+    timer.setInterval(3000);
+    QVERIFY2(genau(), "given a new period while running");
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    QVERIFY2(genau(), "enabled again");
+    {
+        const Lauf lauf;
+        timer.setInterval(5);
+        pauseMitAntwort(20); // a tick falls due and is held
+        timer.setInterval(60 * 60 * 1000);
+        QVERIFY2(genau(), "holding a tick in a run");
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ticks.size(), 1);
+    QVERIFY2(genau(), "after the held tick");
+    timer.setEnabled(false);
+    ticks.clear();
+
+    constexpr int kPeriode = 250;
+    timer.setInterval(kPeriode);
+    QElapsedTimer uhr;
+    QList<qint64> zeiten;
+    connect(&timer, &TTimer::OnTimer, this, [&] { zeiten << uhr.nsecsElapsed(); });
+    uhr.start();
+    timer.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(zeiten.size() >= 3, 10000);
+    timer.setEnabled(false);
+    QVERIFY2(genau(), "after ticking");
+    for (qsizetype i = 0; i < 3; ++i)
+        QVERIFY2(zeiten[i] >= (i + 1) * kPeriode * qint64(1000000),
+                 qPrintable(QStringLiteral("tick %1 after %2 ms").arg(i + 1).arg(zeiten[i] / 1e6)));
 }
 
 void TstPlatform::pauseAntwortetUndHaeltZurueck()
