@@ -50,6 +50,8 @@ private slots:
     void schliessfeldGibtZwei();
     void escapeTutNichts();
     void jedeAnzeigeBeginntLeer();
+    void nichtsBleibtNachDemEnde_data();
+    void nichtsBleibtNachDemEnde();
     void layout_data();
     void layout();
     void ohneEinstellungBleibtEsZu_data();
@@ -409,6 +411,56 @@ void TstPasswort::jedeAnzeigeBeginntLeer()
     QCOMPARE(m_form->Edit1->text(), QString());
     QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
     m_form->done(platform::mrCancel);
+}
+
+void TstPasswort::nichtsBleibtNachDemEnde_data()
+{
+    QTest::addColumn<QStringList>("tasten"); // typed with a backspace between them
+    QTest::addColumn<QString>("ende");       // "ok" the button, "enter" the key, "schliessen" the close box
+    QTest::addColumn<int>("ergebnis");
+    const QStringList richtig{QStringLiteral("geheim")};
+    QTest::newRow("right, OK") << richtig << "ok" << platform::mrOk;
+    QTest::newRow("right, Enter") << richtig << "enter" << platform::mrOk;
+    QTest::newRow("wrong, OK") << QStringList{QStringLiteral("geheix")} << "ok" << platform::mrCancel;
+    QTest::newRow("right, then the close box") << richtig << "schliessen" << platform::mrCancel;
+    QTest::newRow("typed, mended, then OK")
+        << QStringList{QStringLiteral("gehex"), QStringLiteral("im")} << "ok" << platform::mrOk;
+}
+
+void TstPasswort::nichtsBleibtNachDemEnde()
+{
+    // The dialog stays hidden until the program ends: neither the field nor
+    // its undo steps may hold what was typed once a showing is over.
+    QFETCH(QStringList, tasten);
+    QFETCH(QString, ende);
+    QFETCH(int, ergebnis);
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    for (qsizetype i = 0; i < tasten.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(m_form->Edit1, Qt::Key_Backspace);
+        QTest::keyClicks(m_form->Edit1, tasten[i]);
+    }
+    QVERIFY(!m_form->Edit1->text().isEmpty());
+    if (ende == QLatin1String("ok"))
+        QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+    else if (ende == QLatin1String("enter"))
+        QTest::keyClick(m_form->Edit1, Qt::Key_Return);
+    else
+        QVERIFY(m_form->close());
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), ergebnis);
+    QCOMPARE(m_form->Edit1->text(), QString());
+    // The field offers no undo while it hides its text; shown, it would.
+    m_form->Edit1->setEchoMode(QLineEdit::Normal);
+    for (int schritt = 0; schritt < 20; ++schritt) {
+        m_form->Edit1->undo();
+        QCOMPARE(m_form->Edit1->text(), QString());
+    }
+    for (int schritt = 0; schritt < 20; ++schritt) {
+        m_form->Edit1->redo();
+        QCOMPARE(m_form->Edit1->text(), QString());
+    }
 }
 
 void TstPasswort::layout_data()
