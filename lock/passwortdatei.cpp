@@ -237,6 +237,25 @@ QString passwortFehler(const QString &passwort)
             return QStringLiteral("Das Passwort darf keine Steuerzeichen enthalten (wie Tabulator, Escape "
                                   "oder DEL): Das Eingabefeld nimmt keines an, es könnte nie passen.");
     }
+    // Nor what a key cannot type: the field drops a character that Unicode
+    // does not assign (a noncharacter like U+FFFF is one) and half a UTF-16
+    // pair. It looks at a key's first UTF-16 unit only, so it would take such
+    // a code point beyond the first plane; no keyboard types one, and the
+    // rule goes by the whole code point in every plane alike.
+    for (qsizetype i = 0; i < passwort.size(); ++i) {
+        const QChar zeichen = passwort[i];
+        char32_t ucs4 = zeichen.unicode();
+        if (zeichen.isHighSurrogate() && i + 1 < passwort.size() && passwort[i + 1].isLowSurrogate())
+            ucs4 = QChar::surrogateToUcs4(zeichen, passwort[++i]);
+        else if (zeichen.isSurrogate())
+            return QStringLiteral("Das Passwort darf keine halbe UTF-16-Folge (Surrogat) enthalten: Das "
+                                  "Eingabefeld nimmt sie nicht an, es könnte nie passen.");
+        if (QChar::isNonCharacter(ucs4) || QChar::category(ucs4) == QChar::Other_NotAssigned)
+            return QStringLiteral(
+                "Das Passwort darf kein Zeichen, das Unicode nicht vergibt, enthalten (auch "
+                "kein Nichtzeichen wie U+FFFF): Das Eingabefeld nimmt keines an, es "
+                "könnte nie passen.");
+    }
     // After the control characters: an arrow key's escape sequence ends in a capital.
     if (passwort != passwort.toLower())
         return QStringLiteral("Das Passwort darf keine Großbuchstaben enthalten: Das Eingabefeld macht aus "

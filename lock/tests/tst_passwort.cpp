@@ -60,6 +60,8 @@ private slots:
     void einstellungMitKommentaren();
     void befehl_data();
     void befehl();
+    void zeichenWieImFeld_data();
+    void zeichenWieImFeld();
     void gespeichertZuStandardkosten_data();
     void gespeichertZuStandardkosten();
 
@@ -701,6 +703,16 @@ void TstPasswort::befehl_data()
     QTest::newRow("a line separator (U+2028)")
         << QByteArray("krei\342\200\250de\n") << true << 1 << "Zeilenumbruch";
     QTest::newRow("an inner CR") << QByteArray("krei\rde\n") << true << 1 << "Zeilenumbruch";
+    // Nor a character the field drops as it is typed.
+    const QString frei = QStringLiteral("kein Zeichen, das Unicode nicht vergibt");
+    QTest::newRow("an unassigned U+0378") << QByteArray("krei\xCD\xB8"
+                                                        "de\n")
+                                          << true << 1 << frei;
+    QTest::newRow("a noncharacter U+FFFF") << QByteArray("kreide\xEF\xBF\xBF\n") << true << 1 << frei;
+    QTest::newRow("U+FFFF, no setting yet") << QByteArray("\xEF\xBF\xBFkreide\n") << false << 1 << frei;
+    QTest::newRow("unassigned in plane 5") << QByteArray("kreide\xF1\x80\x80\x80\n") << true << 1 << frei;
+    QTest::newRow("private use U+E000") << QByteArray("kreide\xEE\x80\x80\n") << true << 0 << "gesetzt";
+    QTest::newRow("an emoji") << QByteArray("kreide\xF0\x9F\x98\x80\n") << true << 0 << "gesetzt";
     // A joiner is a format character, which the field takes.
     QTest::newRow("a zero-width joiner") << QByteArray("krei\342\200\215de\n") << true << 0 << "gesetzt";
 }
@@ -755,6 +767,81 @@ void TstPasswort::befehl()
     // Salted: the same password gives another hash. At the command's own
     // cost, so that nothing but the salt can make them differ.
     QVERIFY(passwortHash(passwort) != inhalt.trimmed());
+}
+
+void TstPasswort::zeichenWieImFeld_data()
+{
+    // What a key puts into the field, against what the command lets a
+    // password hold. A key's text is one character, so is each row.
+    QTest::addColumn<uint>("zeichen");
+    QTest::addColumn<bool>("feld");   // the field keeps it when a key types it
+    QTest::addColumn<bool>("befehl"); // the command takes it into a password
+    QTest::addColumn<QString>("meldung");
+    const QString gut;
+    const QString steuer = QStringLiteral("keine Steuerzeichen");
+    const QString frei = QStringLiteral("kein Zeichen, das Unicode nicht vergibt");
+    const QString halb = QStringLiteral("keine halbe UTF-16-Folge");
+    QTest::newRow("a") << 0x61u << true << true << gut;
+    QTest::newRow("a-umlaut") << 0xE4u << true << true << gut;
+    QTest::newRow("space") << 0x20u << true << true << gut;
+    QTest::newRow("no-break space") << 0xA0u << true << true << gut;
+    QTest::newRow("Greek small alpha") << 0x3B1u << true << true << gut;
+    QTest::newRow("zero-width joiner (format)") << 0x200Du << true << true << gut;
+    QTest::newRow("soft hyphen (format)") << 0xADu << true << true << gut;
+    QTest::newRow("private use U+E000") << 0xE000u << true << true << gut;
+    QTest::newRow("private use U+F8FF") << 0xF8FFu << true << true << gut;
+    QTest::newRow("private use, plane 15") << 0xF0000u << true << true << gut;
+    QTest::newRow("an emoji, plane 1") << 0x1F600u << true << true << gut;
+    QTest::newRow("Gothic hwair, plane 1") << 0x10348u << true << true << gut;
+    QTest::newRow("unassigned U+0378") << 0x378u << false << false << frei;
+    QTest::newRow("unassigned U+0FFF") << 0xFFFu << false << false << frei;
+    QTest::newRow("noncharacter U+FFFF") << 0xFFFFu << false << false << frei;
+    QTest::newRow("noncharacter U+FFFE") << 0xFFFEu << false << false << frei;
+    QTest::newRow("noncharacter U+FDD0") << 0xFDD0u << false << false << frei;
+    QTest::newRow("lone high surrogate") << 0xD800u << false << false << halb;
+    QTest::newRow("lone low surrogate") << 0xDC00u << false << false << halb;
+    QTest::newRow("tab") << 0x9u << false << false << steuer;
+    QTest::newRow("escape") << 0x1Bu << false << false << steuer;
+    QTest::newRow("DEL") << 0x7Fu << false << false << steuer;
+    QTest::newRow("C1 control U+0085") << 0x85u << false << false << steuer;
+    // The field looks at a key's first UTF-16 unit only, and takes any pair
+    // of surrogates. No keyboard types a code point Unicode does not assign,
+    // and a field that looks at the whole code point would not take it: the
+    // command refuses them in every plane alike.
+    QTest::newRow("unassigned, plane 5") << 0x50000u << true << false << frei;
+    QTest::newRow("noncharacter U+1FFFF") << 0x1FFFFu << true << false << frei;
+    QTest::newRow("noncharacter U+10FFFF") << 0x10FFFFu << true << false << frei;
+    // The field takes a line separator; the command keeps a password on one line.
+    QTest::newRow("line separator") << 0x2028u << true << false << QStringLiteral("Zeilenumbruch");
+}
+
+void TstPasswort::zeichenWieImFeld()
+{
+    QFETCH(uint, zeichen);
+    QFETCH(bool, feld);
+    QFETCH(bool, befehl);
+    QFETCH(QString, meldung);
+    const char32_t ucs4 = zeichen;
+    const QString text = QChar::requiresSurrogates(ucs4) ? QString::fromUcs4(&ucs4, 1)
+                                                         : QString(QChar(static_cast<char16_t>(zeichen)));
+
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::keyClicks(m_form->Edit1, QStringLiteral("kr"));
+    QTest::sendKeyEvent(QTest::Press, m_form->Edit1, Qt::Key_unknown, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, m_form->Edit1, Qt::Key_unknown, text, Qt::NoModifier);
+    QTest::keyClicks(m_form->Edit1, QStringLiteral("eide"));
+    const QString getippt = m_form->Edit1->text();
+    m_form->done(platform::mrCancel);
+    const QString passwort = QStringLiteral("kr") + text + QStringLiteral("eide");
+    QCOMPARE(getippt, feld ? passwort : QStringLiteral("kreide"));
+
+    const QString fehler = passwortFehler(passwort);
+    QVERIFY2(fehler.contains(meldung), qPrintable(fehler));
+    QCOMPARE(fehler.isEmpty(), befehl);
+    // What the field drops can never be the password.
+    if (!feld)
+        QVERIFY(!befehl);
 }
 
 namespace {
