@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <crypt.h>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -162,14 +164,120 @@ QString meldungZu(const Einstellung &einstellung, const QString &datei)
     }
 }
 
-bool fsyncOrdner(const QString &ordner)
+/** Where a new setting is written: a folder, opened, and the name in it; or why not. */
+struct Ablage
 {
-    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    QString ordner;
+    QByteArray name;
+    QString fehler;
+};
+
+QString nichtsGeaendert(const QString &grund)
+{
+    return grund + QStringLiteral(" Es wurde nichts geändert.");
+}
+
+QString fehlerText(int fehler)
+{
+    return QString::fromLocal8Bit(strerror(fehler));
+}
+
+/**
+ * The file a new setting replaces for @p datei. A symbolic link stays: an
+ * administrator's link to a shared setting, say, whose target is to change,
+ * not the link. So the end of its chain is the file replaced, in its own
+ * folder, and it must be a regular file that is there.
+ */
+Ablage ablageFinden(const QString &datei)
+{
+    QString pfad = QFileInfo(datei).absoluteFilePath();
+    const QByteArray roh = QFile::encodeName(pfad);
+    struct stat info
+    {
+    };
+    if (::lstat(roh.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return {{},
+                    {},
+                    nichtsGeaendert(
+                        QStringLiteral("%1 lässt sich nicht prüfen (%2).").arg(pfad, fehlerText(errno)))};
+        const QString ordner = QFileInfo(pfad).absolutePath();
+        if (!QDir().mkpath(ordner))
+            return {{}, {}, QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(ordner)};
+        return {ordner, QFile::encodeName(QFileInfo(pfad).fileName()), {}};
+    }
+    if (S_ISLNK(info.st_mode)) {
+        char *echt = ::realpath(roh.constData(), nullptr);
+        if (!echt) {
+            const int fehler = errno;
+            if (fehler == ENOENT)
+                return {
+                    {},
+                    {},
+                    nichtsGeaendert(QStringLiteral("%1 ist ein symbolischer Verweis, der ins Leere führt: "
+                                                   "Das Ziel gibt es nicht.")
+                                        .arg(pfad))};
+            if (fehler == ELOOP)
+                return {
+                    {},
+                    {},
+                    nichtsGeaendert(
+                        QStringLiteral("%1 ist ein symbolischer Verweis, der im Kreis führt.").arg(pfad))};
+            return {
+                {},
+                {},
+                nichtsGeaendert(QStringLiteral("Der symbolische Verweis %1 lässt sich nicht auflösen (%2).")
+                                    .arg(pfad, fehlerText(fehler)))};
+        }
+        const QString ziel = QFile::decodeName(echt);
+        std::free(echt);
+        if (::stat(QFile::encodeName(ziel).constData(), &info) != 0)
+            return {{},
+                    {},
+                    nichtsGeaendert(
+                        QStringLiteral("%1 lässt sich nicht prüfen (%2).").arg(ziel, fehlerText(errno)))};
+        if (!S_ISREG(info.st_mode))
+            return {{},
+                    {},
+                    nichtsGeaendert(QStringLiteral("%1 verweist auf %2, und das ist keine gewöhnliche Datei.")
+                                        .arg(pfad, ziel))};
+        pfad = ziel;
+    } else if (!S_ISREG(info.st_mode)) {
+        return {{}, {}, nichtsGeaendert(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(pfad))};
+    }
+    const QFileInfo ort(pfad);
+    return {ort.absolutePath(), QFile::encodeName(ort.fileName()), {}};
+}
+
+/** Writes all of @p daten to @p fd. */
+bool ganzSchreiben(int fd, const QByteArray &daten)
+{
+    for (qsizetype geschrieben = 0; geschrieben < daten.size();) {
+        const ssize_t n =
+            ::write(fd, daten.constData() + geschrieben, static_cast<size_t>(daten.size() - geschrieben));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        geschrieben += n;
+    }
+    return true;
+}
+
+/** A new file of its own in the folder @p ordnerFd, named from @p vorsilbe; -1 on failure. */
+int neueDatei(int ordnerFd, const QByteArray &vorsilbe, QByteArray &name)
+{
+    static const char zeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        name = vorsilbe;
+        for (int i = 0; i < 12; ++i)
+            name.append(zeichen[QRandomGenerator::system()->bounded(int(sizeof zeichen - 1))]);
+        const int fd =
+            ::openat(ordnerFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -274,34 +382,45 @@ QString passwortSetzen(const QString &passwort, const QString &datei, unsigned l
     if (hash.isEmpty())
         return QStringLiteral("Der Hash des Passworts konnte nicht gebildet werden.");
 
-    const QFileInfo ziel(datei);
-    const QString ordner = ziel.absolutePath();
-    if (!QDir().mkpath(ordner))
-        return QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(ordner);
-    // Written beside the target and renamed over it: the setting is never half written.
-    QByteArray vorlage = QFile::encodeName(ordner + QStringLiteral("/.passwort-XXXXXX"));
-    const int fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("In %1 kann nicht geschrieben werden: %2")
-            .arg(ordner, QString::fromLocal8Bit(strerror(errno)));
-    const QByteArray zeile = hash + '\n';
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (qsizetype geschrieben = 0; ok && geschrieben < zeile.size();) {
-        const ssize_t n =
-            ::write(fd, zeile.constData() + geschrieben, static_cast<size_t>(zeile.size() - geschrieben));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        geschrieben += n > 0 ? n : 0;
+    const Ablage ablage = ablageFinden(datei);
+    if (!ablage.fehler.isEmpty())
+        return ablage.fehler;
+    const QString ziel = ablage.ordner + QLatin1Char('/') + QFile::decodeName(ablage.name);
+    // The folder is held open from here on: whatever its path leads to
+    // meanwhile, the new file is made and renamed in this one.
+    const int ordnerFd =
+        ::open(QFile::encodeName(ablage.ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (ordnerFd < 0)
+        return nichtsGeaendert(QStringLiteral("Der Ordner %1 lässt sich nicht öffnen (%2).")
+                                   .arg(ablage.ordner, fehlerText(errno)));
+    struct stat info
+    {
+    };
+    if (::fstatat(ordnerFd, ablage.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode)) {
+        ::close(ordnerFd);
+        return nichtsGeaendert(QStringLiteral("%1 ist keine gewöhnliche Datei mehr.").arg(ziel));
     }
+    // Written beside the target and renamed over it: the setting is never half written.
+    QByteArray neu;
+    const int fd = neueDatei(ordnerFd, QByteArrayLiteral(".passwort-"), neu);
+    if (fd < 0) {
+        const QString grund = fehlerText(errno);
+        ::close(ordnerFd);
+        return nichtsGeaendert(
+            QStringLiteral("In %1 kann nicht geschrieben werden: %2").arg(ablage.ordner, grund));
+    }
+    bool ok = ::fchmod(fd, 0644) == 0 && ganzSchreiben(fd, hash + '\n');
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(vorlage.constData(), QFile::encodeName(ziel.absoluteFilePath()).constData()) == 0;
+    ok = ok && ::renameat(ordnerFd, neu.constData(), ordnerFd, ablage.name.constData()) == 0;
     if (!ok) {
-        const QString grund = QString::fromLocal8Bit(strerror(errno));
-        ::unlink(vorlage.constData());
-        return QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(ziel.absoluteFilePath(), grund);
+        const QString grund = fehlerText(errno);
+        ::unlinkat(ordnerFd, neu.constData(), 0);
+        ::close(ordnerFd);
+        return nichtsGeaendert(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(ziel, grund));
     }
-    fsyncOrdner(ordner);
+    ::fsync(ordnerFd);
+    ::close(ordnerFd);
     return QString();
 }

@@ -48,8 +48,10 @@ QString passwortFehler(const QString &passwort);
 
 /**
  * Replaces the setting atomically with the hash of @p passwort at @p kosten:
- * readable by all, writable by the owner only. @return an error message,
- * empty on success
+ * readable by all, writable by the owner only. A symbolic link stays, and the
+ * regular file at the end of its chain is replaced, in its own folder; a link
+ * that leads nowhere, in a circle or to anything else changes nothing.
+ * @return an error message, empty on success
  */
 QString passwortSetzen(const QString &passwort, const QString &datei = PasswortDatei,
                        unsigned long kosten = kHashStandardkosten);

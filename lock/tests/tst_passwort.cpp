@@ -6,6 +6,7 @@
 #include "platform/tests/fifowaechter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -62,6 +64,8 @@ private slots:
     void befehl();
     void zeichenWieImFeld_data();
     void zeichenWieImFeld();
+    void verweisBleibt_data();
+    void verweisBleibt();
     void gespeichertZuStandardkosten_data();
     void gespeichertZuStandardkosten();
 
@@ -842,6 +846,154 @@ void TstPasswort::zeichenWieImFeld()
     // What the field drops can never be the password.
     if (!feld)
         QVERIFY(!befehl);
+}
+
+namespace {
+
+/**
+ * What lies under @p ordner, without following a link or opening anything
+ * but a regular file: each name with its kind, a link's target, a regular
+ * file's content and mode.
+ */
+QStringList bestand(const QString &ordner)
+{
+    QStringList zeilen;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString pfad = it.next();
+        struct stat info
+        {
+        };
+        ::lstat(QFile::encodeName(pfad).constData(), &info);
+        QString zeile = pfad + QStringLiteral(" %1").arg(info.st_mode, 0, 8);
+        if (S_ISLNK(info.st_mode)) {
+            zeile += QStringLiteral(" -> ") + QFile::symLinkTarget(pfad);
+        } else if (S_ISREG(info.st_mode)) {
+            QFile datei(pfad);
+            if (datei.open(QIODevice::ReadOnly))
+                zeile += QStringLiteral(" ") + QString::fromLatin1(datei.readAll().toHex());
+        }
+        zeilen << zeile;
+    }
+    zeilen.sort();
+    return zeilen;
+}
+
+} // namespace
+
+void TstPasswort::verweisBleibt_data()
+{
+    // How the setting's name is made, as "name>target" steps from the test's
+    // folder: "etc/passwort" is the name, "verwaltet/passwort" a setting
+    // shared from elsewhere (holding the hash of "geheim"), "verwaltet/fifo"
+    // a FIFO; "!" makes the target's folder read-only.
+    QTest::addColumn<QStringList>("verweise");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("meldung");
+    const QString gesetzt = QStringLiteral("gesetzt");
+    const QString leer = QStringLiteral("ins Leere");
+    const QString keine = QStringLiteral("keine gewöhnliche Datei");
+    QTest::newRow("a link to a shared setting")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet/passwort")} << 0 << gesetzt;
+    QTest::newRow("a relative link") << QStringList{QStringLiteral("etc/passwort>../verwaltet/passwort")} << 0
+                                     << gesetzt;
+    QTest::newRow("a chain of links") << QStringList{QStringLiteral("etc/passwort>/zwischen"),
+                                                     QStringLiteral("zwischen>verwaltet/passwort")}
+                                      << 0 << gesetzt;
+    QTest::newRow("a dangling link") << QStringList{QStringLiteral("etc/passwort>/verwaltet/fehlt")} << 1
+                                     << leer;
+    QTest::newRow("a chain that ends nowhere")
+        << QStringList{QStringLiteral("etc/passwort>/zwischen"), QStringLiteral("zwischen>verwaltet/fehlt")}
+        << 1 << leer;
+    QTest::newRow("a link into a missing folder")
+        << QStringList{QStringLiteral("etc/passwort>/nirgends/passwort")} << 1 << leer;
+    QTest::newRow("a loop of links") << QStringList{QStringLiteral("etc/passwort>/zwischen"),
+                                                    QStringLiteral("zwischen>etc/passwort")}
+                                     << 1 << QStringLiteral("im Kreis");
+    QTest::newRow("a link to a folder")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet")} << 1 << keine;
+    QTest::newRow("a link to a FIFO")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet/fifo")} << 1 << keine;
+    QTest::newRow("a link to a device")
+        << QStringList{QStringLiteral("etc/passwort>/dev/null")} << 1 << keine;
+    QTest::newRow("a FIFO in its place") << QStringList{QStringLiteral("etc/passwort>fifo")} << 1 << keine;
+    QTest::newRow("a link into a read-only folder")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet/passwort"), QStringLiteral("!")} << 1
+        << QStringLiteral("kann nicht geschrieben werden");
+}
+
+void TstPasswort::verweisBleibt()
+{
+    // An administrator keeps the setting as a link to a shared file: the link
+    // stays, and the file it leads to gets the new hash, whole or not at all.
+    QFETCH(QStringList, verweise);
+    QFETCH(int, code);
+    QFETCH(QString, meldung);
+    const QString wurzel = m_ordner->path();
+    QVERIFY(QDir().mkpath(wurzel + QStringLiteral("/verwaltet")));
+    const QString geteilt = wurzel + QStringLiteral("/verwaltet/passwort");
+    QVERIFY(QFile::rename(PasswortDatei, geteilt));
+    QCOMPARE(::mkfifo(QFile::encodeName(wurzel + QStringLiteral("/verwaltet/fifo")).constData(), 0644), 0);
+    bool schreibgeschuetzt = false;
+    for (const QString &verweis : verweise) {
+        if (verweis == QLatin1String("!")) {
+            schreibgeschuetzt = true;
+            continue;
+        }
+        const QString name = wurzel + QLatin1Char('/') + verweis.section(QLatin1Char('>'), 0, 0);
+        QString ziel = verweis.section(QLatin1Char('>'), 1);
+        if (ziel == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+            continue;
+        }
+        if (ziel.startsWith(QLatin1Char('/')) && !ziel.startsWith(QLatin1String("/dev/")))
+            ziel = wurzel + ziel;
+        QCOMPARE(::symlink(QFile::encodeName(ziel).constData(), QFile::encodeName(name).constData()), 0);
+    }
+    const QString verwaltet = wurzel + QStringLiteral("/verwaltet");
+    if (schreibgeschuetzt)
+        QVERIFY(QFile::setPermissions(verwaltet, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto zurueck = qScopeGuard([verwaltet] {
+        QFile::setPermissions(verwaltet,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const QStringList vorher = bestand(wurzel);
+    FifoWaechter waechter(QFile::encodeName(wurzel + QStringLiteral("/verwaltet/fifo")));
+
+    QProcess befehl;
+    // Root writes where it likes: without that right, a read-only folder binds it as it binds a user.
+    befehl.setChildProcessModifier([] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+    befehl.start(QStringLiteral(STOPPFINK_PASSWORT_BEFEHL), {PasswortDatei});
+    QVERIFY(befehl.waitForStarted());
+    befehl.write("kreide\n");
+    befehl.closeWriteChannel();
+    QVERIFY(befehl.waitForFinished(20000));
+    const QString fehlerausgabe = QString::fromUtf8(befehl.readAllStandardError());
+    QCOMPARE(befehl.exitCode(), code);
+    QVERIFY2(fehlerausgabe.contains(meldung), qPrintable(fehlerausgabe));
+    QVERIFY(!waechter.geoeffnet());
+    const QStringList nachher = bestand(wurzel);
+    if (code != 0) {
+        QVERIFY2(fehlerausgabe.contains(QStringLiteral("Es wurde nichts geändert.")),
+                 qPrintable(fehlerausgabe));
+        QCOMPARE(nachher, vorher);
+        return;
+    }
+    // Every link as it was, only the shared file's content new.
+    QCOMPARE(nachher.size(), vorher.size());
+    for (qsizetype i = 0; i < vorher.size(); ++i) {
+        if (vorher[i].startsWith(geteilt + QLatin1Char(' ')))
+            QVERIFY(nachher[i].startsWith(geteilt + QLatin1Char(' ')) && nachher[i] != vorher[i]);
+        else
+            QCOMPARE(nachher[i], vorher[i]);
+    }
+    QCOMPARE(passwortPruefen(QStringLiteral("kreide"), geteilt), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("kreide")), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("geheim")), Pruefung::Falsch);
 }
 
 namespace {
