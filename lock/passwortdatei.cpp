@@ -1,33 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lock/passwortdatei.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <crypt.h>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 QString PasswortDatei = QStringLiteral(STOPPFINK_PASSWORT_DATEI);
+const char kPasswortGruppe[] = STOPPFINK_PASSWORT_GRUPPE;
+PasswortPrueferOrt PasswortPruefer{QStringLiteral(STOPPFINK_PRUEFER),
+                                   QStringLiteral(STOPPFINK_PASSWORT_DATEI)};
 
 namespace {
 
-constexpr qsizetype kHoechstens = 4096; // a hash, and room for a few comments
-static_assert(kPasswortHoechstens == CRYPT_MAX_PASSPHRASE_SIZE - 1, "crypt's limit includes the final NUL");
-
-/** Overwrites a buffer in a way the compiler may not drop. */
-void wischen(void *daten, std::size_t groesse)
-{
-    explicit_bzero(daten, groesse);
-}
+/** How long the helper may take: a check costs a fraction of a second, and a wrong one a little more. */
+constexpr int kPrueferFrist = 20000;
 
 struct Gewischt
 {
@@ -35,122 +40,27 @@ struct Gewischt
     ~Gewischt() { wischen(bytes.data(), static_cast<std::size_t>(bytes.size())); }
 };
 
-bool gleichInKonstanterZeit(const char *a, const char *b)
+QString fehlerText(int fehler)
 {
-    const std::size_t la = std::strlen(a);
-    const std::size_t lb = std::strlen(b);
-    const std::size_t n = la > lb ? la : lb;
-    unsigned char unterschied = la == lb ? 0 : 1;
-    for (std::size_t i = 0; i < n; ++i)
-        unterschied |= static_cast<unsigned char>((i < la ? a[i] : 0) ^ (i < lb ? b[i] : 0));
-    return unterschied == 0;
+    return QString::fromLocal8Bit(strerror(fehler));
 }
 
-/** What the setting's file holds, as far as a check needs it. */
-struct Einstellung
+/** Why @p datei cannot be read: the error @p fehler, or 0 for a file that is no regular file. */
+QString grundZu(const QString &datei, int fehler)
 {
-    /** NichtEingerichtet, NichtLesbar or NichtVerstanden where there is no hash. */
-    Pruefung zustand = Pruefung::NichtEingerichtet;
-    QByteArray hash;
-    QString grund; ///< why it cannot be read
-};
-
-Einstellung nichtLesbar(const QString &grund)
-{
-    return {Pruefung::NichtLesbar, QByteArray(), grund};
-}
-
-Einstellung nichtLesbar(const QString &datei, int fehler)
-{
-    return nichtLesbar(QStringLiteral("%1 lässt sich nicht lesen (%2).")
-                           .arg(datei, QString::fromLocal8Bit(strerror(fehler))));
-}
-
-Einstellung keineDatei(const QString &datei)
-{
-    return nichtLesbar(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(datei));
-}
-
-/** The hash in a setting's text: its one line that is neither blank nor a comment. */
-Einstellung auslegen(const QByteArray &inhalt)
-{
-    Einstellung einstellung;
-    int zeilen = 0;
-    for (const QByteArray &roh : inhalt.split('\n')) {
-        const QByteArray zeile = roh.trimmed();
-        if (zeile.isEmpty() || zeile.startsWith('#'))
-            continue;
-        ++zeilen;
-        einstellung.hash = zeile;
-    }
-    if (zeilen == 0)
-        return einstellung;
-    // A hash is one line of crypt's alphabet behind a "$" prefix.
-    const QByteArray &hash = einstellung.hash;
-    if (zeilen > 1 || !hash.startsWith('$') || hash.contains(':') || hash.contains('\0'))
-        return {Pruefung::NichtVerstanden, QByteArray(), QString()};
-    return einstellung;
-}
-
-Einstellung einstellungLesen(const QString &datei)
-{
-    const QByteArray name = QFile::encodeName(datei);
-    // Only a regular file is a setting. Anything else is not even opened:
-    // opening a FIFO or a device can wait for good, or act (a writer waiting
-    // at a FIFO goes on). A symbolic link is followed: the setting lies where
-    // only root writes, and an administrator may keep it as a link
-    // (alternatives, a configuration shared between machines).
-    struct stat info
-    {
-    };
-    if (::stat(name.constData(), &info) != 0)
-        return errno == ENOENT ? Einstellung() : nichtLesbar(datei, errno);
-    if (!S_ISREG(info.st_mode))
-        return keineDatei(datei);
-    // The name may lead elsewhere by now: not blocking, and what was opened is checked again.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Einstellung() : nichtLesbar(datei, errno);
-    Einstellung einstellung;
-    if (::fstat(fd, &info) != 0) {
-        einstellung = nichtLesbar(datei, errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        einstellung = keineDatei(datei);
-    } else {
-        // One byte more than a setting may have tells one that is too long.
-        QByteArray inhalt(kHoechstens + 1, Qt::Uninitialized);
-        qsizetype gelesen = 0;
-        int fehler = 0;
-        while (gelesen < inhalt.size()) {
-            const ssize_t n =
-                ::read(fd, inhalt.data() + gelesen, static_cast<size_t>(inhalt.size() - gelesen));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                fehler = errno;
-            if (n <= 0)
-                break;
-            gelesen += n;
-        }
-        if (fehler != 0)
-            einstellung = nichtLesbar(datei, fehler);
-        else if (gelesen > kHoechstens)
-            einstellung = {Pruefung::NichtVerstanden, QByteArray(), QString()};
-        else
-            einstellung = auslegen(inhalt.left(gelesen));
-    }
-    ::close(fd);
-    return einstellung;
+    if (fehler == 0)
+        return QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(datei);
+    return QStringLiteral("%1 lässt sich nicht lesen (%2).").arg(datei, fehlerText(fehler));
 }
 
 /** The message for a check without an answer, with the command that mends it. */
-QString meldungZu(const Einstellung &einstellung, const QString &datei)
+QString meldungZu(Pruefung zustand, const QString &grund, const QString &datei)
 {
     const QString befehl = QStringLiteral("\r\rDer Befehl stoppfink-passwort richtet es %1 (als root):"
                                           "\rstoppfink-passwort %2");
-    switch (einstellung.zustand) {
+    switch (zustand) {
     case Pruefung::NichtLesbar:
-        return QStringLiteral("Das Passwort kann nicht geprüft werden: ") + einstellung.grund +
+        return QStringLiteral("Das Passwort kann nicht geprüft werden: ") + grund +
                befehl.arg(QStringLiteral("neu ein"), datei);
     case Pruefung::NichtVerstanden:
         return QStringLiteral("Das Passwort kann nicht geprüft werden: Stoppfink versteht den Inhalt von %1 "
@@ -161,6 +71,121 @@ QString meldungZu(const Einstellung &einstellung, const QString &datei)
     default:
         return QStringLiteral("Es ist kein Passwort eingerichtet.") +
                befehl.arg(QStringLiteral("ein"), datei);
+    }
+}
+
+struct Antwort
+{
+    Pruefung pruefung;
+    QString grund; ///< for NichtLesbar: why
+};
+
+void schliessen(std::initializer_list<int> fds)
+{
+    for (const int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+/**
+ * Asks the helper, which may read the installation's setting where the user
+ * may not, about @p klartext. It gets the entry on a socket, never on its
+ * command line or in its environment (it gets none), and answers by its exit
+ * status. @p grund says why the program could not read the setting itself.
+ */
+Antwort prueferFragen(const QByteArray &klartext, const QString &grund)
+{
+    const QString pruefer = PasswortPruefer.programm;
+    const auto ohneAntwort = [&](const QString &warum) {
+        return Antwort{Pruefung::NichtLesbar, grund.chopped(1) + QStringLiteral(", und ") + warum};
+    };
+    // A socket, not a pipe: a helper that ends before it has read all cannot
+    // end the program with SIGPIPE (MSG_NOSIGNAL). Its standard output tells
+    // its end, when it closes.
+    int kanal[2] = {-1, -1};
+    int ende[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, kanal) != 0 || ::pipe2(ende, O_CLOEXEC) != 0) {
+        const int fehler = errno;
+        schliessen({kanal[0], kanal[1], ende[0], ende[1]});
+        return ohneAntwort(
+            QStringLiteral("%1 lässt sich nicht fragen (%2).").arg(pruefer, fehlerText(fehler)));
+    }
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_adddup2(&aktionen, kanal[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&aktionen, ende[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&aktionen, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attribute;
+    posix_spawnattr_init(&attribute);
+    sigset_t signale;
+    sigemptyset(&signale);
+    posix_spawnattr_setsigmask(&attribute, &signale);
+    sigfillset(&signale);
+    posix_spawnattr_setsigdefault(&attribute, &signale);
+    posix_spawnattr_setflags(&attribute, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const QByteArray programm = QFile::encodeName(pruefer);
+    char *argumente[] = {const_cast<char *>("stoppfink-pruefen"), nullptr};
+    char *umgebung[] = {nullptr};
+    pid_t pid = -1;
+    const int gestartet =
+        ::posix_spawn(&pid, programm.constData(), &aktionen, &attribute, argumente, umgebung);
+    posix_spawn_file_actions_destroy(&aktionen);
+    posix_spawnattr_destroy(&attribute);
+    schliessen({kanal[1], ende[1]});
+    if (gestartet != 0) {
+        schliessen({kanal[0], ende[0]});
+        return ohneAntwort(
+            QStringLiteral("%1 lässt sich nicht starten (%2).").arg(pruefer, fehlerText(gestartet)));
+    }
+    // At most one byte more than a password may have, which tells an entry that is too long.
+    const std::size_t laenge =
+        std::min<std::size_t>(static_cast<std::size_t>(klartext.size()), kPasswortHoechstens + 1);
+    for (std::size_t gesendet = 0; gesendet < laenge;) {
+        const ssize_t n = ::send(kanal[0], klartext.constData() + gesendet, laenge - gesendet, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // it has ended or will: its status tells
+        gesendet += static_cast<std::size_t>(n);
+    }
+    ::shutdown(kanal[0], SHUT_WR);
+    // Waits for its end, within a bound: a helper that hangs must not hang the program.
+    QDeadlineTimer frist(kPrueferFrist);
+    bool beendet = false;
+    while (!beendet && !frist.hasExpired()) {
+        pollfd warten{ende[0], POLLIN, 0};
+        const int bereit = ::poll(&warten, 1, static_cast<int>(frist.remainingTime()));
+        if (bereit < 0 && errno == EINTR)
+            continue;
+        if (bereit <= 0)
+            break;
+        char muell[64];
+        const ssize_t n = ::read(ende[0], muell, sizeof muell);
+        beendet = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+    }
+    schliessen({kanal[0], ende[0]});
+    if (!beendet)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!beendet)
+        return ohneAntwort(QStringLiteral("%1 gibt keine Antwort.").arg(pruefer));
+    switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case pruefer::kRichtig:
+        return {Pruefung::Richtig, {}};
+    case pruefer::kFalsch:
+        return {Pruefung::Falsch, {}};
+    case pruefer::kNichtEingerichtet:
+        return {Pruefung::NichtEingerichtet, {}};
+    case pruefer::kNichtVerstanden:
+        return {Pruefung::NichtVerstanden, {}};
+    case pruefer::kKeineDatei:
+        return {Pruefung::NichtLesbar, grundZu(PasswortPruefer.datei, 0)};
+    case pruefer::kNichtLesbar:
+        return ohneAntwort(QStringLiteral("auch %1 kann es nicht lesen.").arg(pruefer));
+    default:
+        return ohneAntwort(QStringLiteral("%1 gibt keine Antwort.").arg(pruefer));
     }
 }
 
@@ -175,11 +200,6 @@ struct Ablage
 QString nichtsGeaendert(const QString &grund)
 {
     return grund + QStringLiteral(" Es wurde nichts geändert.");
-}
-
-QString fehlerText(int fehler)
-{
-    return QString::fromLocal8Bit(strerror(fehler));
 }
 
 /**
@@ -284,34 +304,25 @@ int neueDatei(int ordnerFd, const QByteArray &vorsilbe, QByteArray &name)
 
 Pruefung passwortPruefen(const QString &eingabe, const QString &datei, QString *meldung)
 {
-    Einstellung einstellung = einstellungLesen(datei);
-    if (einstellung.hash.isEmpty()) {
-        if (meldung)
-            *meldung = meldungZu(einstellung, datei);
-        return einstellung.zustand;
-    }
-    const QByteArray &hash = einstellung.hash;
+    const QByteArray name = QFile::encodeName(datei);
+    const Einstellung einstellung = einstellungLesen(name.constData());
     QByteArray klartext = eingabe.toUtf8();
     const Gewischt klartextWischen{klartext};
-    // crypt_r answers a phrase it does not take with the same '*' result as an
-    // unusable setting, and would read a NUL as the end. No password that can
-    // be set is like that, so such an entry is wrong; the setting is still
-    // hashed, with an empty phrase, so a broken one is reported all the same.
-    const bool unmoeglich = klartext.size() > kPasswortHoechstens || klartext.contains('\0');
-    auto daten = std::make_unique<crypt_data>();
-    std::memset(daten.get(), 0, sizeof(crypt_data));
-    const char *ergebnis = crypt_r(unmoeglich ? "" : klartext.constData(), hash.constData(), daten.get());
-    // crypt_r reports an unusable setting with a result that starts with '*'.
-    Pruefung pruefung = Pruefung::NichtVerstanden;
-    if (ergebnis && ergebnis[0] != '*')
-        pruefung = !unmoeglich && gleichInKonstanterZeit(ergebnis, hash.constData()) ? Pruefung::Richtig
-                                                                                     : Pruefung::Falsch;
-    wischen(daten.get(), sizeof(crypt_data));
-    if (pruefung == Pruefung::NichtVerstanden && meldung) {
-        einstellung.zustand = pruefung;
-        *meldung = meldungZu(einstellung, datei);
+    Antwort antwort{einstellung.zustand, {}};
+    if (!einstellung.hash.empty()) {
+        antwort.pruefung =
+            hashPruefen(klartext.constData(), static_cast<std::size_t>(klartext.size()), einstellung.hash);
+    } else if (einstellung.zustand == Pruefung::NichtLesbar) {
+        antwort.grund = grundZu(datei, einstellung.fehler);
+        // The installation's setting is kept from other accounts: a user's
+        // program asks the helper, which may read it.
+        const bool verwehrt = einstellung.fehler == EACCES || einstellung.fehler == EPERM;
+        if (verwehrt && QFileInfo(datei).absoluteFilePath() == PasswortPruefer.datei)
+            antwort = prueferFragen(klartext, antwort.grund);
     }
-    return pruefung;
+    if (meldung && antwort.pruefung != Pruefung::Richtig && antwort.pruefung != Pruefung::Falsch)
+        *meldung = meldungZu(antwort.pruefung, antwort.grund, datei);
+    return antwort.pruefung;
 }
 
 QByteArray passwortHash(const QString &passwort, unsigned long kosten)
@@ -373,7 +384,7 @@ QString passwortFehler(const QString &passwort)
     return QString();
 }
 
-QString passwortSetzen(const QString &passwort, const QString &datei, unsigned long kosten)
+QString passwortSetzen(const QString &passwort, const QString &datei, unsigned long kosten, QString *hinweis)
 {
     const QString fehler = passwortFehler(passwort);
     if (!fehler.isEmpty())
@@ -408,9 +419,13 @@ QString passwortSetzen(const QString &passwort, const QString &datei, unsigned l
         const QString grund = fehlerText(errno);
         ::close(ordnerFd);
         return nichtsGeaendert(
-            QStringLiteral("In %1 kann nicht geschrieben werden: %2").arg(ablage.ordner, grund));
+            QStringLiteral("In %1 kann nicht geschrieben werden: %2.").arg(ablage.ordner, grund));
     }
-    bool ok = ::fchmod(fd, 0644) == 0 && ganzSchreiben(fd, hash + '\n');
+    // Kept from other accounts, which could try passwords against a copy:
+    // readable by the helper's group, or by the owner alone.
+    const group *gruppe = ::getgrnam(kPasswortGruppe);
+    const bool mitGruppe = gruppe && ::fchown(fd, static_cast<uid_t>(-1), gruppe->gr_gid) == 0;
+    bool ok = ::fchmod(fd, mitGruppe ? 0640 : 0600) == 0 && ganzSchreiben(fd, hash + '\n');
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::renameat(ordnerFd, neu.constData(), ordnerFd, ablage.name.constData()) == 0;
@@ -418,9 +433,14 @@ QString passwortSetzen(const QString &passwort, const QString &datei, unsigned l
         const QString grund = fehlerText(errno);
         ::unlinkat(ordnerFd, neu.constData(), 0);
         ::close(ordnerFd);
-        return nichtsGeaendert(QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(ziel, grund));
+        return nichtsGeaendert(QStringLiteral("%1 konnte nicht geschrieben werden: %2.").arg(ziel, grund));
     }
     ::fsync(ordnerFd);
     ::close(ordnerFd);
+    if (hinweis && !mitGruppe && QFileInfo(datei).absoluteFilePath() == PasswortPruefer.datei)
+        *hinweis = QStringLiteral("Die Datei ist nur für ihren Eigentümer lesbar: Die Gruppe %1 fehlt, mit "
+                                  "der Stoppfink das Passwort für alle anderen Benutzer prüft. Einrichten "
+                                  "(als root): groupadd --system %1, dann noch einmal stoppfink-passwort.")
+                       .arg(QString::fromUtf8(kPasswortGruppe));
     return QString();
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <crypt.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <memory>
 #include <sys/prctl.h>
@@ -767,7 +768,14 @@ void TstPasswort::befehl()
     {
     };
     QCOMPARE(::stat(QFile::encodeName(PasswortDatei).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, 0644u);
+    // Kept from other accounts: the helper's group may read it where the
+    // command could give it that group, else the owner alone.
+    const group *gruppe = ::getgrnam(kPasswortGruppe);
+    if (gruppe && info.st_gid == gruppe->gr_gid)
+        QCOMPARE(info.st_mode & 0777, 0640u);
+    else
+        QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(info.st_uid, ::geteuid());
     // Salted: the same password gives another hash. At the command's own
     // cost, so that nothing but the salt can make them differ.
     QVERIFY(passwortHash(passwort) != inhalt.trimmed());
