@@ -151,7 +151,7 @@ Pruefung hashPruefen(const char *klartext, std::size_t laenge, const std::string
     Pruefung pruefung = Pruefung::NichtVerstanden;
     if (ergebnis && ergebnis[0] != '*')
         pruefung = !unmoeglich && gleichInKonstanterZeit(ergebnis, hash.c_str()) ? Pruefung::Richtig
-                                                                                  : Pruefung::Falsch;
+                                                                                 : Pruefung::Falsch;
     wischen(daten.get(), sizeof(crypt_data));
     wischen(phrase, sizeof phrase);
     return pruefung;

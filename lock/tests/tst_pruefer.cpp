@@ -39,7 +39,8 @@ struct Lauf
 
 /** Runs @p programm with @p eingabe on its standard input; as @p nutzer (and group) when not -1. */
 Lauf laufen(const QString &programm, const QByteArray &eingabe, const QStringList &argumente = {},
-            const QProcessEnvironment &umgebung = QProcessEnvironment(), uid_t nutzer = static_cast<uid_t>(-1))
+            const QProcessEnvironment &umgebung = QProcessEnvironment(),
+            uid_t nutzer = static_cast<uid_t>(-1))
 {
     QProcess prozess;
     prozess.setProcessChannelMode(QProcess::MergedChannels);
@@ -111,8 +112,8 @@ void TstPruefer::init()
     const QByteArray funktion = QTest::currentTestFunction();
     if (funktion == "dialogImKind")
         return;
-    if (::geteuid() != 0 && (funktion == "gruppeAlsNutzer" || funktion == "dialogAlsNutzer" ||
-                             funktion == "befehlGibtDieGruppe"))
+    if (::geteuid() != 0 &&
+        (funktion == "gruppeAlsNutzer" || funktion == "dialogAlsNutzer" || funktion == "befehlGibtDieGruppe"))
         QSKIP("needs root: a group of its own, and another user");
     QVERIFY(QDir().mkpath(QFileInfo(kDatei).path()));
     QFile::remove(kDatei);
@@ -153,15 +154,15 @@ void TstPruefer::antwort_data()
     QTest::newRow("64 MiB, of which it reads 512 bytes")
         << "511" << QByteArray(64 << 20, 'a') << keine << pruefer::kFalsch;
     QTest::newRow("no setting") << "-" << QByteArray("kreide") << keine << pruefer::kNichtEingerichtet;
-    QTest::newRow("only comments") << "inhalt:# nichts\n" << QByteArray("kreide") << keine
-                                   << pruefer::kNichtEingerichtet;
-    QTest::newRow("clear text is no hash")
-        << "inhalt:kreide\n" << QByteArray("kreide") << keine << pruefer::kNichtVerstanden;
+    QTest::newRow("only comments") << "inhalt:# nichts\n"
+                                   << QByteArray("kreide") << keine << pruefer::kNichtEingerichtet;
+    QTest::newRow("clear text is no hash") << "inhalt:kreide\n"
+                                           << QByteArray("kreide") << keine << pruefer::kNichtVerstanden;
     QTest::newRow("a FIFO") << "fifo" << QByteArray("kreide") << keine << pruefer::kKeineDatei;
     QTest::newRow("a folder") << "ordner" << QByteArray("kreide") << keine << pruefer::kKeineDatei;
     // It reads the build's setting alone: a file named by the caller is refused.
-    QTest::newRow("an argument") << "kreide" << QByteArray("kreide") << QStringList{QStringLiteral("/etc/shadow")}
-                                 << pruefer::kAufruf;
+    QTest::newRow("an argument") << "kreide" << QByteArray("kreide")
+                                 << QStringList{QStringLiteral("/etc/shadow")} << pruefer::kAufruf;
 }
 
 void TstPruefer::antwort()
@@ -212,8 +213,8 @@ void TstPruefer::gruppeAlsNutzer()
     const gid_t gid = freieGruppe();
     QVERIFY(gid != 0);
     m_ordner = std::make_unique<QTemporaryDir>();
-    QVERIFY(QFile::setPermissions(m_ordner->path(), QFile::permissions(m_ordner->path()) | QFileDevice::ReadOther |
-                                                        QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(m_ordner->path(), QFile::permissions(m_ordner->path()) |
+                                                        QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString mitGruppe = m_ordner->filePath(QStringLiteral("mit-gruppe"));
     const QString ohne = m_ordner->filePath(QStringLiteral("ohne"));
     QVERIFY(QFile::copy(kPruefer, mitGruppe) && QFile::copy(kPruefer, ohne));
@@ -236,8 +237,8 @@ void TstPruefer::dialogAlsNutzer()
     const gid_t gid = freieGruppe();
     QVERIFY(gid != 0);
     m_ordner = std::make_unique<QTemporaryDir>();
-    QVERIFY(QFile::setPermissions(m_ordner->path(), QFile::permissions(m_ordner->path()) | QFileDevice::ReadOther |
-                                                        QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(m_ordner->path(), QFile::permissions(m_ordner->path()) |
+                                                        QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString mitGruppe = m_ordner->filePath(QStringLiteral("mit-gruppe"));
     const QString ohne = m_ordner->filePath(QStringLiteral("ohne"));
     QVERIFY(QFile::copy(kPruefer, mitGruppe) && QFile::copy(kPruefer, ohne));
@@ -294,11 +295,13 @@ void TstPruefer::dialogImKind()
         QCOMPARE(aufzeichner.boxen.size(), fall.box ? 1 : 0);
         if (fall.box) {
             const QString text = aufzeichner.boxen[0].text;
-            QVERIFY2(text.startsWith(QStringLiteral("Das Passwort kann nicht geprüft werden: %1 lässt sich nicht "
-                                                    "lesen (")
-                                         .arg(kDatei)),
+            QVERIFY2(
+                text.startsWith(QStringLiteral("Das Passwort kann nicht geprüft werden: %1 lässt sich nicht "
+                                               "lesen (")
+                                    .arg(kDatei)),
+                qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("auch %1 kann es nicht lesen.").arg(ohne)),
                      qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("auch %1 kann es nicht lesen.").arg(ohne)), qPrintable(text));
         }
     }
 }
