@@ -5,26 +5,15 @@
 // the setting; so it reads only that file, named by the build, takes no
 // argument and no environment variable, reads the entry from standard input
 // (no more than a password can be long) and answers by its exit status
-// alone. A wrong entry costs a fixed pause, which slows one trying passwords
-// by hand; the program's own check is one call.
+// alone. It adds no pause after a wrong entry: the dialog it answers for
+// has none, and the hash's own cost is what each try costs.
 
 #include "lock/hashpruefung.h"
 
 #include <cerrno>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
-
-/** The pause after a wrong entry. */
-constexpr long kPauseNs = 200L * 1000 * 1000;
-
-void nachFalschemWarten()
-{
-    timespec rest{0, kPauseNs};
-    while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-    }
-}
 
 int status(const Einstellung &einstellung)
 {
@@ -74,7 +63,5 @@ int main(int argc, char **)
         }
     }
     wischen(eingabe, sizeof eingabe);
-    if (antwort == pruefer::kFalsch)
-        nachFalschemWarten();
     return antwort;
 }

@@ -11,7 +11,6 @@
 #include "platform/tests/fifowaechter.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -34,7 +33,6 @@ struct Lauf
 {
     int code = -1;
     QByteArray ausgabe; ///< standard output and error together
-    qint64 ms = 0;
 };
 
 /** Runs @p programm with @p eingabe on its standard input; as @p nutzer (and group) when not -1. */
@@ -54,8 +52,6 @@ Lauf laufen(const QString &programm, const QByteArray &eingabe, const QStringLis
                 ::_exit(120);
         });
     }
-    QElapsedTimer uhr;
-    uhr.start();
     prozess.start(programm, argumente);
     if (!prozess.waitForStarted())
         return {};
@@ -64,7 +60,6 @@ Lauf laufen(const QString &programm, const QByteArray &eingabe, const QStringLis
     if (!prozess.waitForFinished(60000))
         return {};
     Lauf lauf;
-    lauf.ms = uhr.elapsed();
     lauf.ausgabe = prozess.readAll();
     lauf.code = prozess.exitStatus() == QProcess::NormalExit ? prozess.exitCode() : -2;
     return lauf;
@@ -95,7 +90,6 @@ private slots:
     void cleanup();
     void antwort_data();
     void antwort();
-    void falschKostetEinePause();
     void gruppeAlsNutzer();
     void dialogAlsNutzer();
     void dialogImKind();
@@ -198,14 +192,6 @@ void TstPruefer::antwort()
     QCOMPARE(lauf.ausgabe, QByteArray());
     if (waechter)
         QVERIFY(!waechter->geoeffnet());
-}
-
-void TstPruefer::falschKostetEinePause()
-{
-    // One trying passwords by hand waits after each wrong one; not after the right one.
-    const Lauf falsch = laufen(kPruefer, "kreidx");
-    QCOMPARE(falsch.code, pruefer::kFalsch);
-    QVERIFY2(falsch.ms >= 200, qPrintable(QString::number(falsch.ms)));
 }
 
 void TstPruefer::gruppeAlsNutzer()
