@@ -89,6 +89,22 @@ void TPasswortForm::sternStilSetzen()
         alt->deleteLater();
 }
 
+void TPasswortForm::done(int ergebnis)
+{
+    // Every end comes here: OK, Enter, the close box (through reject). The
+    // hidden dialog lives on until the program ends, so the typed password
+    // must not stay in it until the next showing.
+    feldWischen();
+    platform::TDialog::done(ergebnis);
+}
+
+void TPasswortForm::feldWischen()
+{
+    // clear() is an edit like any other, which undo takes back; a new text
+    // starts the field's history afresh.
+    Edit1->setText(QString());
+}
+
 void TPasswortForm::FormShow()
 {
     Edit1->clear();

@@ -15,6 +15,7 @@ class TPasswortForm : public platform::TDialog, public Ui::TPasswortForm
     Q_OBJECT
 public:
     explicit TPasswortForm(QWidget *parent = nullptr);
+    void done(int ergebnis) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -24,6 +25,8 @@ protected:
 private:
     /** Gives Edit1 its "*" echo on the style the dialog is drawn with. */
     void sternStilSetzen();
+    /** Empties Edit1 and forgets what its undo steps could bring back. */
+    void feldWischen();
 
     void FormShow();
     void BitBtn1Click();

@@ -4,28 +4,36 @@
 // The installation's password setting: a file holding one salted yescrypt
 // hash, never the password itself.
 
+#include "lock/hashpruefung.h"
+
 #include <QByteArray>
 #include <QString>
 
 /** Where the password setting is read; set from the build, changed only by tests. */
 extern QString PasswortDatei;
 
-/** The longest password that can be set, in bytes of UTF-8: crypt takes no longer phrase. */
-constexpr int kPasswortHoechstens = 511;
-
-enum class Pruefung {
-    Richtig,
-    Falsch,
-    NichtEingerichtet, ///< no file, or one with nothing but blank lines and comments
-    NichtLesbar,       ///< a file that cannot be read, or that is no regular file
-    NichtVerstanden    ///< a file that holds something other than one usable hash
+/**
+ * The helper that checks a typed password against the installation's
+ * setting for a user who may not read it, and the one setting it reads; set
+ * from the build, changed only by tests.
+ */
+struct PasswortPrueferOrt
+{
+    QString programm;
+    QString datei;
 };
+extern PasswortPrueferOrt PasswortPruefer;
+
+/** The group that may read the installation's setting: the helper's. */
+extern const char kPasswortGruppe[];
 
 /**
  * Checks @p eingabe against the setting in @p datei; the copies made for it
  * are wiped. An entry that no password can be (too long, or holding a NUL) is
  * wrong, not a missing setting. Where there is no answer, @p meldung (if
- * given) gets the message that says why and how to mend it.
+ * given) gets the message that says why and how to mend it. The
+ * installation's setting, which the user may not read, is checked by the
+ * helper.
  *
  * The setting is one line, the hash; blank lines and lines that start with
  * "#" around it are left aside.
@@ -47,9 +55,15 @@ QByteArray passwortHash(const QString &passwort, unsigned long kosten = kHashSta
 QString passwortFehler(const QString &passwort);
 
 /**
- * Replaces the setting atomically with the hash of @p passwort at @p kosten:
- * readable by all, writable by the owner only. @return an error message,
- * empty on success
+ * Replaces the setting atomically with the hash of @p passwort at @p kosten,
+ * kept from other accounts: readable by the group kPasswortGruppe and
+ * writable by the owner (0640) where the file can be given that group, else
+ * readable and writable by the owner only (0600). A symbolic link stays, and
+ * the regular file at the end of its chain is replaced, in its own folder; a
+ * link that leads nowhere, in a circle or to anything else changes nothing.
+ * @p hinweis (if given) gets a note for the administrator, where the
+ * installation's setting lacks its group. @return an error message, empty on
+ * success
  */
 QString passwortSetzen(const QString &passwort, const QString &datei = PasswortDatei,
-                       unsigned long kosten = kHashStandardkosten);
+                       unsigned long kosten = kHashStandardkosten, QString *hinweis = nullptr);

@@ -159,11 +159,14 @@ int main(int argc, char **argv)
             return 1;
         std::fputs("Bitte noch einmal.\n", stderr);
     }
-    const QString fehler = passwortSetzen(passwort, datei);
+    QString hinweis;
+    const QString fehler = passwortSetzen(passwort, datei, kHashStandardkosten, &hinweis);
     if (!fehler.isEmpty()) {
         std::fprintf(stderr, "stoppfink-passwort: %s\n", qPrintable(fehler));
         return 1;
     }
+    if (!hinweis.isEmpty())
+        std::fprintf(stderr, "stoppfink-passwort: %s\n", qPrintable(hinweis));
     std::fprintf(stderr, "Das Passwort ist gesetzt (%s).\n", qPrintable(datei));
     return 0;
 }

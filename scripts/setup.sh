@@ -209,6 +209,24 @@ installation_pruefen() {
             exit 1
         }
     done
+    # The setting is kept from other accounts; the helper that checks a
+    # password for them may read it through its group.
+    pruefer=/usr/libexec/stoppfink-pruefen
+    ist=$(stat -c '%a %U %G' "$pruefer" 2> /dev/null || echo fehlt)
+    [ "$ist" = "2755 root stoppfink" ] || {
+        echo "$pruefer is '$ist', not '2755 root stoppfink'" >&2
+        exit 1
+    }
+    if [ -f /etc/stoppfink/passwort ] && [ ! -L /etc/stoppfink/passwort ]; then
+        ist=$(stat -c '%a %U %G' /etc/stoppfink/passwort)
+        case "$ist" in
+        "640 root stoppfink" | "600 root "*) ;;
+        *)
+            echo "/etc/stoppfink/passwort is '$ist': other accounts may read it; mend it with stoppfink-passwort" >&2
+            exit 1
+            ;;
+        esac
+    fi
     fehlt=$(dpkg -L stoppfink | while read -r datei; do [ -e "$datei" ] || echo "$datei"; done)
     [ -z "$fehlt" ] || {
         echo "files of the package are missing: $fehlt" >&2

@@ -33,6 +33,10 @@ for datei in bin/stoppfink bin/stoppfink-passwort \
     [ -s "$stufe/$datei" ] || fehler "not installed: $datei"
 done
 [ -x "$stufe/bin/stoppfink" ] || fehler "stoppfink is not executable"
+# The helper that checks a password for a user who may not read the setting;
+# a staged install is not the machine's, so it gets no group and no setgid.
+[ -x "$stufe/libexec/stoppfink-pruefen" ] || fehler "the helper stoppfink-pruefen is not installed"
+[ -g "$stufe/libexec/stoppfink-pruefen" ] && fehler "a staged install made the helper setgid"
 echo "ok   the staged install holds every file"
 
 desktop-file-validate "$stufe/share/applications/$id.desktop" || fehler "desktop file"

@@ -23,9 +23,13 @@ for datei in /usr/bin/stoppfink /usr/bin/stoppfink-passwort /usr/share/stoppfink
     /usr/share/stoppfink/sounds/signal2.wav /usr/share/stoppfink/sounds/signal3.wav \
     "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml" \
     "/usr/share/icons/hicolor/scalable/apps/$id.svg" "/usr/share/icons/hicolor/32x32/apps/$id.png" \
-    /usr/share/man/man1/stoppfink.1 /usr/share/man/man1/stoppfink-passwort.1; do
+    /usr/share/man/man1/stoppfink.1 /usr/share/man/man1/stoppfink-passwort.1 /usr/libexec/stoppfink-pruefen; do
     grep -qx "$datei" "$ausgabe/inhalt.txt" || fehler "the package lacks $datei"
 done
+# The helper is setgid only once postinst has given it its group: in the
+# archive it is root's, and a setgid bit there would give it root's group.
+modus=$(dpkg-deb -c "$paket" | awk '$6 == "./usr/libexec/stoppfink-pruefen" {print $1, $2}')
+[ "$modus" = "-rwxr-xr-x root/root" ] || fehler "the helper in the package is '$modus'"
 echo "ok   the package holds the installed files"
 
 abhaengig=$(dpkg-deb -f "$paket" Depends)
@@ -49,20 +53,52 @@ esac
 echo "$beschreibung" | grep -q "“Los”" || fehler "the description lacks “Los”: $beschreibung"
 echo "ok   the description reads as written"
 
-# The password setting, which no package file holds, goes with a purge and
-# stays with a remove. Tried on a stand-in file, not on the real setting.
-mkdir "$arbeit/steuer"
+# The package's scripts, tried on stand-ins: a setting of their own, and
+# tools that record what they are asked to do instead of changing the
+# machine's groups and dpkg's database.
+mkdir "$arbeit/steuer" "$arbeit/werkzeug"
 dpkg-deb -e "$paket" "$arbeit/steuer"
-[ -x "$arbeit/steuer/postrm" ] || fehler "the package has no postrm"
+for skript in postinst postrm; do
+    [ -x "$arbeit/steuer/$skript" ] || fehler "the package has no $skript"
+done
 einstellung=$(grep -o '"/[^"]*passwort"' "$arbeit/steuer/postrm" | head -n 1 | tr -d '"')
 [ -n "$einstellung" ] || fehler "postrm does not name the password setting"
+aufrufe="$arbeit/aufrufe.txt"
+for werkzeug in groupadd chgrp dpkg-statoverride getent; do
+    # getent knows no group, dpkg-statoverride --list no entry: the first installation.
+    printf '#!/bin/sh\necho "%s $*" >> "%s"\ncase "$1" in --list|group) exit 1 ;; esac\n' \
+        "$werkzeug" "$aufrufe" > "$arbeit/werkzeug/$werkzeug"
+    chmod +x "$arbeit/werkzeug/$werkzeug"
+done
 mkdir "$arbeit/etc"
 ersatz="$arbeit/etc/passwort"
-sed "s|$einstellung|$ersatz|g" "$arbeit/steuer/postrm" > "$arbeit/postrm"
+for skript in postinst postrm; do
+    sed "s|$einstellung|$ersatz|g" "$arbeit/steuer/$skript" > "$arbeit/$skript"
+done
+in_probe() { PATH="$arbeit/werkzeug:$PATH" sh "$@"; }
+
+# A setting from before, readable by all, is kept from other accounts.
 touch "$ersatz"
-sh "$arbeit/postrm" remove
+chmod 0644 "$ersatz"
+in_probe "$arbeit/postinst" configure
+# The helper where this tree installs it: /usr/libexec for a tree configured for /usr.
+for aufruf in "groupadd --system stoppfink" \
+    "dpkg-statoverride --update --add root stoppfink 2755 /.*libexec/stoppfink-pruefen"; do
+    grep -qx "$aufruf" "$aufrufe" || fehler "postinst did not call: $aufruf ($(tr '\n' ';' < "$aufrufe"))"
+done
+if [ "$(id -u)" = 0 ]; then
+    grep -qxF "chgrp stoppfink $ersatz" "$aufrufe" || fehler "postinst did not give the setting its group"
+    [ "$(stat -c %a "$ersatz")" = 640 ] || fehler "postinst left the setting $(stat -c %a "$ersatz")"
+fi
+echo "ok   postinst makes the group, makes the helper setgid and mends an old setting"
+
+# The password setting, which no package file holds, goes with a purge and
+# stays with a remove.
+: > "$aufrufe"
+in_probe "$arbeit/postrm" remove
 [ -e "$ersatz" ] || fehler "a remove deleted the password setting"
-sh "$arbeit/postrm" purge
+[ -s "$aufrufe" ] && fehler "a remove changed more: $(tr '\n' ';' < "$aufrufe")"
+in_probe "$arbeit/postrm" purge
 [ -e "$ersatz" ] && fehler "a purge left the password setting behind"
 [ -d "$arbeit/etc" ] && fehler "a purge left the setting's empty folder behind"
 echo "ok   a purge removes the password setting, a remove keeps it"

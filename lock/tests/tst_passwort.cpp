@@ -6,6 +6,7 @@
 #include "platform/tests/fifowaechter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,8 +22,10 @@
 #include <algorithm>
 #include <crypt.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -50,6 +53,8 @@ private slots:
     void schliessfeldGibtZwei();
     void escapeTutNichts();
     void jedeAnzeigeBeginntLeer();
+    void nichtsBleibtNachDemEnde_data();
+    void nichtsBleibtNachDemEnde();
     void layout_data();
     void layout();
     void ohneEinstellungBleibtEsZu_data();
@@ -58,6 +63,10 @@ private slots:
     void einstellungMitKommentaren();
     void befehl_data();
     void befehl();
+    void zeichenWieImFeld_data();
+    void zeichenWieImFeld();
+    void verweisBleibt_data();
+    void verweisBleibt();
     void gespeichertZuStandardkosten_data();
     void gespeichertZuStandardkosten();
 
@@ -411,6 +420,56 @@ void TstPasswort::jedeAnzeigeBeginntLeer()
     m_form->done(platform::mrCancel);
 }
 
+void TstPasswort::nichtsBleibtNachDemEnde_data()
+{
+    QTest::addColumn<QStringList>("tasten"); // typed with a backspace between them
+    QTest::addColumn<QString>("ende");       // "ok" the button, "enter" the key, "schliessen" the close box
+    QTest::addColumn<int>("ergebnis");
+    const QStringList richtig{QStringLiteral("geheim")};
+    QTest::newRow("right, OK") << richtig << "ok" << platform::mrOk;
+    QTest::newRow("right, Enter") << richtig << "enter" << platform::mrOk;
+    QTest::newRow("wrong, OK") << QStringList{QStringLiteral("geheix")} << "ok" << platform::mrCancel;
+    QTest::newRow("right, then the close box") << richtig << "schliessen" << platform::mrCancel;
+    QTest::newRow("typed, mended, then OK")
+        << QStringList{QStringLiteral("gehex"), QStringLiteral("im")} << "ok" << platform::mrOk;
+}
+
+void TstPasswort::nichtsBleibtNachDemEnde()
+{
+    // The dialog stays hidden until the program ends: neither the field nor
+    // its undo steps may hold what was typed once a showing is over.
+    QFETCH(QStringList, tasten);
+    QFETCH(QString, ende);
+    QFETCH(int, ergebnis);
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    for (qsizetype i = 0; i < tasten.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(m_form->Edit1, Qt::Key_Backspace);
+        QTest::keyClicks(m_form->Edit1, tasten[i]);
+    }
+    QVERIFY(!m_form->Edit1->text().isEmpty());
+    if (ende == QLatin1String("ok"))
+        QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+    else if (ende == QLatin1String("enter"))
+        QTest::keyClick(m_form->Edit1, Qt::Key_Return);
+    else
+        QVERIFY(m_form->close());
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), ergebnis);
+    QCOMPARE(m_form->Edit1->text(), QString());
+    // The field offers no undo while it hides its text; shown, it would.
+    m_form->Edit1->setEchoMode(QLineEdit::Normal);
+    for (int schritt = 0; schritt < 20; ++schritt) {
+        m_form->Edit1->undo();
+        QCOMPARE(m_form->Edit1->text(), QString());
+    }
+    for (int schritt = 0; schritt < 20; ++schritt) {
+        m_form->Edit1->redo();
+        QCOMPARE(m_form->Edit1->text(), QString());
+    }
+}
+
 void TstPasswort::layout_data()
 {
     layoutSpalten();
@@ -649,6 +708,16 @@ void TstPasswort::befehl_data()
     QTest::newRow("a line separator (U+2028)")
         << QByteArray("krei\342\200\250de\n") << true << 1 << "Zeilenumbruch";
     QTest::newRow("an inner CR") << QByteArray("krei\rde\n") << true << 1 << "Zeilenumbruch";
+    // Nor a character the field drops as it is typed.
+    const QString frei = QStringLiteral("kein Zeichen, das Unicode nicht vergibt");
+    QTest::newRow("an unassigned U+0378") << QByteArray("krei\xCD\xB8"
+                                                        "de\n")
+                                          << true << 1 << frei;
+    QTest::newRow("a noncharacter U+FFFF") << QByteArray("kreide\xEF\xBF\xBF\n") << true << 1 << frei;
+    QTest::newRow("U+FFFF, no setting yet") << QByteArray("\xEF\xBF\xBFkreide\n") << false << 1 << frei;
+    QTest::newRow("unassigned in plane 5") << QByteArray("kreide\xF1\x80\x80\x80\n") << true << 1 << frei;
+    QTest::newRow("private use U+E000") << QByteArray("kreide\xEE\x80\x80\n") << true << 0 << "gesetzt";
+    QTest::newRow("an emoji") << QByteArray("kreide\xF0\x9F\x98\x80\n") << true << 0 << "gesetzt";
     // A joiner is a format character, which the field takes.
     QTest::newRow("a zero-width joiner") << QByteArray("krei\342\200\215de\n") << true << 0 << "gesetzt";
 }
@@ -699,10 +768,240 @@ void TstPasswort::befehl()
     {
     };
     QCOMPARE(::stat(QFile::encodeName(PasswortDatei).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, 0644u);
+    // Kept from other accounts: the helper's group may read it where the
+    // command could give it that group, else the owner alone.
+    const group *gruppe = ::getgrnam(kPasswortGruppe);
+    if (gruppe && info.st_gid == gruppe->gr_gid)
+        QCOMPARE(info.st_mode & 0777, 0640u);
+    else
+        QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(info.st_uid, ::geteuid());
     // Salted: the same password gives another hash. At the command's own
     // cost, so that nothing but the salt can make them differ.
     QVERIFY(passwortHash(passwort) != inhalt.trimmed());
+}
+
+void TstPasswort::zeichenWieImFeld_data()
+{
+    // What a key puts into the field, against what the command lets a
+    // password hold. A key's text is one character, so is each row.
+    QTest::addColumn<uint>("zeichen");
+    QTest::addColumn<bool>("feld");   // the field keeps it when a key types it
+    QTest::addColumn<bool>("befehl"); // the command takes it into a password
+    QTest::addColumn<QString>("meldung");
+    const QString gut;
+    const QString steuer = QStringLiteral("keine Steuerzeichen");
+    const QString frei = QStringLiteral("kein Zeichen, das Unicode nicht vergibt");
+    const QString halb = QStringLiteral("keine halbe UTF-16-Folge");
+    QTest::newRow("a") << 0x61u << true << true << gut;
+    QTest::newRow("a-umlaut") << 0xE4u << true << true << gut;
+    QTest::newRow("space") << 0x20u << true << true << gut;
+    QTest::newRow("no-break space") << 0xA0u << true << true << gut;
+    QTest::newRow("Greek small alpha") << 0x3B1u << true << true << gut;
+    QTest::newRow("zero-width joiner (format)") << 0x200Du << true << true << gut;
+    QTest::newRow("soft hyphen (format)") << 0xADu << true << true << gut;
+    QTest::newRow("private use U+E000") << 0xE000u << true << true << gut;
+    QTest::newRow("private use U+F8FF") << 0xF8FFu << true << true << gut;
+    QTest::newRow("private use, plane 15") << 0xF0000u << true << true << gut;
+    QTest::newRow("an emoji, plane 1") << 0x1F600u << true << true << gut;
+    QTest::newRow("Gothic hwair, plane 1") << 0x10348u << true << true << gut;
+    QTest::newRow("unassigned U+0378") << 0x378u << false << false << frei;
+    QTest::newRow("unassigned U+0FFF") << 0xFFFu << false << false << frei;
+    QTest::newRow("noncharacter U+FFFF") << 0xFFFFu << false << false << frei;
+    QTest::newRow("noncharacter U+FFFE") << 0xFFFEu << false << false << frei;
+    QTest::newRow("noncharacter U+FDD0") << 0xFDD0u << false << false << frei;
+    QTest::newRow("lone high surrogate") << 0xD800u << false << false << halb;
+    QTest::newRow("lone low surrogate") << 0xDC00u << false << false << halb;
+    QTest::newRow("tab") << 0x9u << false << false << steuer;
+    QTest::newRow("escape") << 0x1Bu << false << false << steuer;
+    QTest::newRow("DEL") << 0x7Fu << false << false << steuer;
+    QTest::newRow("C1 control U+0085") << 0x85u << false << false << steuer;
+    // The field looks at a key's first UTF-16 unit only, and takes any pair
+    // of surrogates. No keyboard types a code point Unicode does not assign,
+    // and a field that looks at the whole code point would not take it: the
+    // command refuses them in every plane alike.
+    QTest::newRow("unassigned, plane 5") << 0x50000u << true << false << frei;
+    QTest::newRow("noncharacter U+1FFFF") << 0x1FFFFu << true << false << frei;
+    QTest::newRow("noncharacter U+10FFFF") << 0x10FFFFu << true << false << frei;
+    // The field takes a line separator; the command keeps a password on one line.
+    QTest::newRow("line separator") << 0x2028u << true << false << QStringLiteral("Zeilenumbruch");
+}
+
+void TstPasswort::zeichenWieImFeld()
+{
+    QFETCH(uint, zeichen);
+    QFETCH(bool, feld);
+    QFETCH(bool, befehl);
+    QFETCH(QString, meldung);
+    const char32_t ucs4 = zeichen;
+    const QString text = QChar::requiresSurrogates(ucs4) ? QString::fromUcs4(&ucs4, 1)
+                                                         : QString(QChar(static_cast<char16_t>(zeichen)));
+
+    m_form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::keyClicks(m_form->Edit1, QStringLiteral("kr"));
+    QTest::sendKeyEvent(QTest::Press, m_form->Edit1, Qt::Key_unknown, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, m_form->Edit1, Qt::Key_unknown, text, Qt::NoModifier);
+    QTest::keyClicks(m_form->Edit1, QStringLiteral("eide"));
+    const QString getippt = m_form->Edit1->text();
+    m_form->done(platform::mrCancel);
+    const QString passwort = QStringLiteral("kr") + text + QStringLiteral("eide");
+    QCOMPARE(getippt, feld ? passwort : QStringLiteral("kreide"));
+
+    const QString fehler = passwortFehler(passwort);
+    QVERIFY2(fehler.contains(meldung), qPrintable(fehler));
+    QCOMPARE(fehler.isEmpty(), befehl);
+    // What the field drops can never be the password.
+    if (!feld)
+        QVERIFY(!befehl);
+}
+
+namespace {
+
+/**
+ * What lies under @p ordner, without following a link or opening anything
+ * but a regular file: each name with its kind, a link's target, a regular
+ * file's content and mode.
+ */
+QStringList bestand(const QString &ordner)
+{
+    QStringList zeilen;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString pfad = it.next();
+        struct stat info
+        {
+        };
+        ::lstat(QFile::encodeName(pfad).constData(), &info);
+        QString zeile = pfad + QStringLiteral(" %1").arg(info.st_mode, 0, 8);
+        if (S_ISLNK(info.st_mode)) {
+            zeile += QStringLiteral(" -> ") + QFile::symLinkTarget(pfad);
+        } else if (S_ISREG(info.st_mode)) {
+            QFile datei(pfad);
+            if (datei.open(QIODevice::ReadOnly))
+                zeile += QStringLiteral(" ") + QString::fromLatin1(datei.readAll().toHex());
+        }
+        zeilen << zeile;
+    }
+    zeilen.sort();
+    return zeilen;
+}
+
+} // namespace
+
+void TstPasswort::verweisBleibt_data()
+{
+    // How the setting's name is made, as "name>target" steps from the test's
+    // folder: "etc/passwort" is the name, "verwaltet/passwort" a setting
+    // shared from elsewhere (holding the hash of "geheim"), "verwaltet/fifo"
+    // a FIFO; "!" makes the target's folder read-only.
+    QTest::addColumn<QStringList>("verweise");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("meldung");
+    const QString gesetzt = QStringLiteral("gesetzt");
+    const QString leer = QStringLiteral("ins Leere");
+    const QString keine = QStringLiteral("keine gewöhnliche Datei");
+    QTest::newRow("a link to a shared setting")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet/passwort")} << 0 << gesetzt;
+    QTest::newRow("a relative link") << QStringList{QStringLiteral("etc/passwort>../verwaltet/passwort")} << 0
+                                     << gesetzt;
+    QTest::newRow("a chain of links") << QStringList{QStringLiteral("etc/passwort>/zwischen"),
+                                                     QStringLiteral("zwischen>verwaltet/passwort")}
+                                      << 0 << gesetzt;
+    QTest::newRow("a dangling link") << QStringList{QStringLiteral("etc/passwort>/verwaltet/fehlt")} << 1
+                                     << leer;
+    QTest::newRow("a chain that ends nowhere")
+        << QStringList{QStringLiteral("etc/passwort>/zwischen"), QStringLiteral("zwischen>verwaltet/fehlt")}
+        << 1 << leer;
+    QTest::newRow("a link into a missing folder")
+        << QStringList{QStringLiteral("etc/passwort>/nirgends/passwort")} << 1 << leer;
+    QTest::newRow("a loop of links") << QStringList{QStringLiteral("etc/passwort>/zwischen"),
+                                                    QStringLiteral("zwischen>etc/passwort")}
+                                     << 1 << QStringLiteral("im Kreis");
+    QTest::newRow("a link to a folder")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet")} << 1 << keine;
+    QTest::newRow("a link to a FIFO")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet/fifo")} << 1 << keine;
+    QTest::newRow("a link to a device")
+        << QStringList{QStringLiteral("etc/passwort>/dev/null")} << 1 << keine;
+    QTest::newRow("a FIFO in its place") << QStringList{QStringLiteral("etc/passwort>fifo")} << 1 << keine;
+    QTest::newRow("a link into a read-only folder")
+        << QStringList{QStringLiteral("etc/passwort>/verwaltet/passwort"), QStringLiteral("!")} << 1
+        << QStringLiteral("kann nicht geschrieben werden");
+}
+
+void TstPasswort::verweisBleibt()
+{
+    // An administrator keeps the setting as a link to a shared file: the link
+    // stays, and the file it leads to gets the new hash, whole or not at all.
+    QFETCH(QStringList, verweise);
+    QFETCH(int, code);
+    QFETCH(QString, meldung);
+    const QString wurzel = m_ordner->path();
+    QVERIFY(QDir().mkpath(wurzel + QStringLiteral("/verwaltet")));
+    const QString geteilt = wurzel + QStringLiteral("/verwaltet/passwort");
+    QVERIFY(QFile::rename(PasswortDatei, geteilt));
+    QCOMPARE(::mkfifo(QFile::encodeName(wurzel + QStringLiteral("/verwaltet/fifo")).constData(), 0644), 0);
+    bool schreibgeschuetzt = false;
+    for (const QString &verweis : verweise) {
+        if (verweis == QLatin1String("!")) {
+            schreibgeschuetzt = true;
+            continue;
+        }
+        const QString name = wurzel + QLatin1Char('/') + verweis.section(QLatin1Char('>'), 0, 0);
+        QString ziel = verweis.section(QLatin1Char('>'), 1);
+        if (ziel == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+            continue;
+        }
+        if (ziel.startsWith(QLatin1Char('/')) && !ziel.startsWith(QLatin1String("/dev/")))
+            ziel = wurzel + ziel;
+        QCOMPARE(::symlink(QFile::encodeName(ziel).constData(), QFile::encodeName(name).constData()), 0);
+    }
+    const QString verwaltet = wurzel + QStringLiteral("/verwaltet");
+    if (schreibgeschuetzt)
+        QVERIFY(QFile::setPermissions(verwaltet, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto zurueck = qScopeGuard([verwaltet] {
+        QFile::setPermissions(verwaltet,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const QStringList vorher = bestand(wurzel);
+    FifoWaechter waechter(QFile::encodeName(wurzel + QStringLiteral("/verwaltet/fifo")));
+
+    QProcess befehl;
+    // Root writes where it likes: without that right, a read-only folder binds it as it binds a user.
+    befehl.setChildProcessModifier([] {
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+    befehl.start(QStringLiteral(STOPPFINK_PASSWORT_BEFEHL), {PasswortDatei});
+    QVERIFY(befehl.waitForStarted());
+    befehl.write("kreide\n");
+    befehl.closeWriteChannel();
+    QVERIFY(befehl.waitForFinished(20000));
+    const QString fehlerausgabe = QString::fromUtf8(befehl.readAllStandardError());
+    QCOMPARE(befehl.exitCode(), code);
+    QVERIFY2(fehlerausgabe.contains(meldung), qPrintable(fehlerausgabe));
+    QVERIFY(!waechter.geoeffnet());
+    const QStringList nachher = bestand(wurzel);
+    if (code != 0) {
+        QVERIFY2(fehlerausgabe.contains(QStringLiteral("Es wurde nichts geändert.")),
+                 qPrintable(fehlerausgabe));
+        QCOMPARE(nachher, vorher);
+        return;
+    }
+    // Every link as it was, only the shared file's content new.
+    QCOMPARE(nachher.size(), vorher.size());
+    for (qsizetype i = 0; i < vorher.size(); ++i) {
+        if (vorher[i].startsWith(geteilt + QLatin1Char(' ')))
+            QVERIFY(nachher[i].startsWith(geteilt + QLatin1Char(' ')) && nachher[i] != vorher[i]);
+        else
+            QCOMPARE(nachher[i], vorher[i]);
+    }
+    QCOMPARE(passwortPruefen(QStringLiteral("kreide"), geteilt), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("kreide")), Pruefung::Richtig);
+    QCOMPARE(passwortPruefen(QStringLiteral("geheim")), Pruefung::Falsch);
 }
 
 namespace {
