@@ -124,15 +124,9 @@ void TPasswortForm::BitBtn1Click()
 bool TPasswortForm::eventFilter(QObject *objekt, QEvent *event)
 {
     if (objekt == Edit1 && event->type() == QEvent::KeyPress) {
-        const auto *taste = static_cast<QKeyEvent *>(event);
-        QString text = taste->text();
-        // Both Enter keys are character 13, whatever text the keypad one comes with.
-        if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
-            text = QStringLiteral("\r");
-        if (!text.isEmpty()) {
-            const QChar Key = text.front();
+        // The field's key handler sees the keys that make a character, as the form's does.
+        if (const QChar Key = platform::tastenZeichen(*static_cast<QKeyEvent *>(event)); !Key.isNull())
             platform::sicherAusfuehren([this, Key] { Edit1KeyPress(Key); });
-        }
     }
     return platform::TDialog::eventFilter(objekt, event);
 }
