@@ -6,6 +6,9 @@
 #include "platform/lauf.h"
 #include "settings/einstelldaten.h"
 
+#include <QApplication>
+#include <QDialog>
+
 Fenster::~Fenster()
 {
     // The builders hochfahren() set build into this main window, which goes
@@ -34,6 +37,31 @@ std::unique_ptr<Fenster> hochfahren()
         return nullptr;
     mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
     return fenster;
+}
+
+EndeAufSignal::EndeAufSignal() : m_signale([this](int) { angekommen(); }) {}
+
+void EndeAufSignal::angekommen()
+{
+    if (m_schleifeLaeuft) {
+        QCoreApplication::quit();
+        return;
+    }
+    // Before the event loop runs, quit() does nothing, and a box of start-up
+    // would wait for its OK. Closed, its exec() returns and start-up sees
+    // verlangt(). The main window is not shown yet: closing it would ask for
+    // the password.
+    m_verlangt = true;
+    for (QWidget *fenster : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QDialog *>(fenster); box && box->isVisible())
+            box->reject();
+    }
+}
+
+int EndeAufSignal::ausfuehren()
+{
+    m_schleifeLaeuft = true;
+    return QCoreApplication::exec();
 }
 
 netz::Stand standDesFensters(const TmainForm &fenster)

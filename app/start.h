@@ -3,6 +3,7 @@
 
 #include "countdown/hauptfenster.h"
 #include "lock/passwort.h"
+#include "platform/signale.h"
 #include "settings/EinstellDialog.h"
 
 #include <QStringList>
@@ -39,6 +40,38 @@ struct Fenster
  * error box), so that the program ends without showing anything
  */
 std::unique_ptr<Fenster> hochfahren();
+
+/**
+ * SIGTERM, SIGINT and SIGHUP (platform::EndeSignale) end the program as
+ * logging off does, from the moment this exists, so from before the first
+ * box of start-up may open. Once the event loop runs (ausfuehren()) it is told
+ * to quit, which closes the windows as the platform does at logout. Until
+ * then start-up may be showing a box (about the settings file, about the
+ * network view), each in an event loop of its own: the box is closed, and
+ * verlangt() tells start-up to end there, with nothing shown.
+ *
+ * Needs the application object; one at a time.
+ */
+class EndeAufSignal
+{
+public:
+    EndeAufSignal();
+    EndeAufSignal(const EndeAufSignal &) = delete;
+    EndeAufSignal &operator=(const EndeAufSignal &) = delete;
+
+    /** Whether a signal asked start-up to end. */
+    bool verlangt() const { return m_verlangt; }
+
+    /** Runs the event loop until the program ends. @return its exit status */
+    int ausfuehren();
+
+private:
+    void angekommen();
+
+    bool m_verlangt = false;
+    bool m_schleifeLaeuft = false;
+    platform::EndeSignale m_signale;
+};
 
 namespace netz {
 class Hinweis;

@@ -8,7 +8,6 @@
 #include "netz/ansicht.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
-#include "platform/signale.h"
 
 #include <QApplication>
 
@@ -49,6 +48,11 @@ int main(int argc, char **argv)
         return *ende;
     std::thread schriftenLesen([] { FcInit(); });
     Anwendung anwendung(argc, argv);
+    // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
+    // program as logging off does: a save under way is finished first, and
+    // no password is asked. Exit status 0, also while a box of start-up is
+    // open.
+    EndeAufSignal ende;
     schriftenLesen.join();
     // What is left once Qt took its own options (-platform, -display, …).
     QString fehler;
@@ -65,7 +69,7 @@ int main(int argc, char **argv)
     platform::schriftenEinrichten();
 
     const std::unique_ptr<Fenster> fenster = hochfahren();
-    if (!fenster)
+    if (!fenster || ende.verlangt())
         return 0;
     // Off unless asked for: then no socket and no thread of it exist.
     std::unique_ptr<netz::NetzAnsicht> netzAnsicht;
@@ -85,12 +89,9 @@ int main(int argc, char **argv)
                                     .arg(fehler));
         }
     }
+    // The session or a signal may have ended the program at the box.
+    if (ende.verlangt() || mainForm->sitzungEndet())
+        return 0;
     mainForm->show();
-    // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
-    // program as logging off does, through the event loop: a save under way
-    // is finished first, and no password is asked. Exit status 0. Taken over
-    // only now: until here only the settings were read, and the default end
-    // loses nothing.
-    const platform::EndeSignale endeSignale([](int) { QCoreApplication::quit(); });
-    return anwendung.exec();
+    return ende.ausfuehren();
 }
