@@ -96,8 +96,9 @@ void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
 {
     ansicht.zeigen(standDesFensters(fenster));
     // Directly, on the window's thread, while the run holds it: the view's
-    // thread sends on its own.
-    QObject::connect(&fenster, &TmainForm::gezeigt, &fenster,
+    // thread sends on its own. The view is the context: it goes before the
+    // window, and the connection with it.
+    QObject::connect(&fenster, &TmainForm::gezeigt, &ansicht,
                      [&fenster, &ansicht] { ansicht.zeigen(standDesFensters(fenster)); });
 }
 

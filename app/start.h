@@ -82,7 +82,10 @@ struct Stand;
 /** What @p fenster shows now, as the network view passes it on. */
 netz::Stand standDesFensters(const TmainForm &fenster);
 
-/** From now on, every change @p fenster shows goes to @p ansicht as well, at once. */
+/**
+ * From now on, every change @p fenster shows goes to @p ansicht as well, at
+ * once, for as long as both exist.
+ */
 void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
 
 /**

@@ -8,6 +8,7 @@
 #include "netz/stand.h"
 
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +55,11 @@ struct Grenzen
     qint64 rueckstau = 64 * 1024;
 };
 
-class NetzAnsicht
+/**
+ * A QObject only so that what is connected to it, as its context, goes with
+ * it: the view is usually destroyed before the window that feeds it.
+ */
+class NetzAnsicht : public QObject
 {
 public:
     explicit NetzAnsicht(const Ort &ort, const Grenzen &grenzen = Grenzen());
