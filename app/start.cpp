@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/start.h"
 
-#include "netz/ansicht.h"
-#include "netz/hinweis.h"
+#include "netz/modul.h"
 #include "platform/lauf.h"
 #include "settings/einstelldaten.h"
 
@@ -92,7 +91,7 @@ netz::Stand standDesFensters(const TmainForm &fenster)
     return stand;
 }
 
-void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht)
 {
     ansicht.zeigen(standDesFensters(fenster));
     // Directly, on the window's thread, while the run holds it: the view's
@@ -102,9 +101,9 @@ void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
                      [&fenster, &ansicht] { ansicht.zeigen(standDesFensters(fenster)); });
 }
 
-netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen)
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen)
 {
-    auto *hinweis = new netz::Hinweis(adressen, fenster.Edit1);
+    QWidget *hinweis = modul.hinweis(adressen, fenster.Edit1);
     const auto folgen = [&fenster, hinweis] {
         const bool zeigen = !platform::imLauf() && fenster.Edit1->text().isEmpty();
         if (zeigen != hinweis->isHidden())

@@ -74,8 +74,8 @@ private:
 };
 
 namespace netz {
-class Hinweis;
-class NetzAnsicht;
+class Ansicht;
+class Modul;
 struct Stand;
 } // namespace netz
 
@@ -86,12 +86,13 @@ netz::Stand standDesFensters(const TmainForm &fenster);
  * From now on, every change @p fenster shows goes to @p ansicht as well, at
  * once, for as long as both exist.
  */
-void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht);
 
 /**
  * Lays where to find the network view over the empty display of @p fenster:
- * @p adressen (best first) as text, the first as a QR code. Shown while no
- * run is on and the display is empty; a run hides it before its first count.
+ * @p adressen (best first) as text, the first as a QR code, as the hint of
+ * @p modul. Shown while no run is on and the display is empty; a run hides it
+ * before its first count.
  * @return the hint, a child of the display
  */
-netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen);
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen);

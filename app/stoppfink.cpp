@@ -4,8 +4,8 @@
 // event loop until the main window closes.
 
 #include "app/aufruf.h"
+#include "app/netzmodul.h"
 #include "app/start.h"
-#include "netz/ansicht.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
 
@@ -71,18 +71,22 @@ int main(int argc, char **argv)
     const std::unique_ptr<Fenster> fenster = hochfahren();
     if (!fenster || ende.verlangt())
         return 0;
-    // Off unless asked for: then no socket and no thread of it exist.
-    std::unique_ptr<netz::NetzAnsicht> netzAnsicht;
+    // Off unless asked for: then no socket and no thread of it exist, and
+    // none of its libraries is loaded.
+    std::unique_ptr<netz::Ansicht> netzAnsicht;
     if (aufruf->netz) {
-        netzAnsicht = std::make_unique<netz::NetzAnsicht>(*aufruf->netz);
-        if (netzAnsicht->starten(&fehler)) {
+        netz::Modul *modul = netzModulLaden(&fehler);
+        if (modul)
+            netzAnsicht = modul->ansicht(*aufruf->netz);
+        if (netzAnsicht && netzAnsicht->starten(&fehler)) {
             netzAnsichtAnbinden(*mainForm, *netzAnsicht);
-            netzHinweisAnbinden(*mainForm, netzAnsicht->adressen());
+            netzHinweisAnbinden(*mainForm, *modul, netzAnsicht->adressen());
             for (const QString &adresse : netzAnsicht->adressen())
                 std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
             std::fflush(stdout);
         } else {
             netzAnsicht.reset();
+            std::fprintf(stderr, "stoppfink: Netzansicht: %s\n", qUtf8Printable(fehler));
             // The clock itself works on without it.
             platform::fehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
                                                "Stoppfink läuft ohne sie weiter.")

@@ -167,7 +167,7 @@ void TstNetzStand::ansichtGehtVorDemFenster()
     StandardWerte();
     TmainForm form;
     netz::Ort ort;
-    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    ort.adresse = QStringLiteral("127.0.0.1");
     auto ansicht = std::make_unique<netz::NetzAnsicht>(ort);
     QString fehler;
     if (gestartet)
