@@ -29,9 +29,10 @@ netz::Modul *netzModulLaden(QString *fehler)
     void *griff = ::dlopen(datei.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!griff) {
         const QString grund = QString::fromLocal8Bit(::dlerror());
-        *fehler = QFileInfo::exists(pfad)
-                      ? QStringLiteral("Ihr Modul %1 lässt sich nicht laden (%2).").arg(pfad, grund)
-                      : QStringLiteral("Ihr Modul %1 fehlt; ist Stoppfink vollständig installiert?").arg(pfad);
+        *fehler =
+            QFileInfo::exists(pfad)
+                ? QStringLiteral("Ihr Modul %1 lässt sich nicht laden (%2).").arg(pfad, grund)
+                : QStringLiteral("Ihr Modul %1 fehlt; ist Stoppfink vollständig installiert?").arg(pfad);
         return nullptr;
     }
     auto *einstieg =
