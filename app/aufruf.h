@@ -3,7 +3,7 @@
 
 // The command line: stoppfink [--netz [ADRESSE:]PORT], --help, --version.
 
-#include "netz/ansicht.h"
+#include "netz/ort.h"
 
 #include <QStringList>
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/start.h"
 
-#include "netz/ansicht.h"
-#include "netz/hinweis.h"
+#include "netz/modul.h"
 #include "platform/lauf.h"
 #include "settings/einstelldaten.h"
+
+#include <QApplication>
+#include <QDialog>
 
 Fenster::~Fenster()
 {
@@ -36,6 +38,31 @@ std::unique_ptr<Fenster> hochfahren()
     return fenster;
 }
 
+EndeAufSignal::EndeAufSignal() : m_signale([this](int) { angekommen(); }) {}
+
+void EndeAufSignal::angekommen()
+{
+    if (m_schleifeLaeuft) {
+        QCoreApplication::quit();
+        return;
+    }
+    // Before the event loop runs, quit() does nothing, and a box of start-up
+    // would wait for its OK. Closed, its exec() returns and start-up sees
+    // verlangt(). The main window is not shown yet: closing it would ask for
+    // the password.
+    m_verlangt = true;
+    for (QWidget *fenster : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QDialog *>(fenster); box && box->isVisible())
+            box->reject();
+    }
+}
+
+int EndeAufSignal::ausfuehren()
+{
+    m_schleifeLaeuft = true;
+    return QCoreApplication::exec();
+}
+
 netz::Stand standDesFensters(const TmainForm &fenster)
 {
     netz::Stand stand;
@@ -64,18 +91,19 @@ netz::Stand standDesFensters(const TmainForm &fenster)
     return stand;
 }
 
-void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht)
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht)
 {
     ansicht.zeigen(standDesFensters(fenster));
     // Directly, on the window's thread, while the run holds it: the view's
-    // thread sends on its own.
-    QObject::connect(&fenster, &TmainForm::gezeigt, &fenster,
+    // thread sends on its own. The view is the context: it goes before the
+    // window, and the connection with it.
+    QObject::connect(&fenster, &TmainForm::gezeigt, &ansicht,
                      [&fenster, &ansicht] { ansicht.zeigen(standDesFensters(fenster)); });
 }
 
-netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen)
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen)
 {
-    auto *hinweis = new netz::Hinweis(adressen, fenster.Edit1);
+    QWidget *hinweis = modul.hinweis(adressen, fenster.Edit1);
     const auto folgen = [&fenster, hinweis] {
         const bool zeigen = !platform::imLauf() && fenster.Edit1->text().isEmpty();
         if (zeigen != hinweis->isHidden())

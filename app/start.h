@@ -3,6 +3,7 @@
 
 #include "countdown/hauptfenster.h"
 #include "lock/passwort.h"
+#include "platform/signale.h"
 #include "settings/EinstellDialog.h"
 
 #include <QStringList>
@@ -40,22 +41,58 @@ struct Fenster
  */
 std::unique_ptr<Fenster> hochfahren();
 
+/**
+ * SIGTERM, SIGINT and SIGHUP (platform::EndeSignale) end the program as
+ * logging off does, from the moment this exists, so from before the first
+ * box of start-up may open. Once the event loop runs (ausfuehren()) it is told
+ * to quit, which closes the windows as the platform does at logout. Until
+ * then start-up may be showing a box (about the settings file, about the
+ * network view), each in an event loop of its own: the box is closed, and
+ * verlangt() tells start-up to end there, with nothing shown.
+ *
+ * Needs the application object; one at a time.
+ */
+class EndeAufSignal
+{
+public:
+    EndeAufSignal();
+    EndeAufSignal(const EndeAufSignal &) = delete;
+    EndeAufSignal &operator=(const EndeAufSignal &) = delete;
+
+    /** Whether a signal asked start-up to end. */
+    bool verlangt() const { return m_verlangt; }
+
+    /** Runs the event loop until the program ends. @return its exit status */
+    int ausfuehren();
+
+private:
+    void angekommen();
+
+    bool m_verlangt = false;
+    bool m_schleifeLaeuft = false;
+    platform::EndeSignale m_signale;
+};
+
 namespace netz {
-class Hinweis;
-class NetzAnsicht;
+class Ansicht;
+class Modul;
 struct Stand;
 } // namespace netz
 
 /** What @p fenster shows now, as the network view passes it on. */
 netz::Stand standDesFensters(const TmainForm &fenster);
 
-/** From now on, every change @p fenster shows goes to @p ansicht as well, at once. */
-void netzAnsichtAnbinden(TmainForm &fenster, netz::NetzAnsicht &ansicht);
+/**
+ * From now on, every change @p fenster shows goes to @p ansicht as well, at
+ * once, for as long as both exist.
+ */
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht);
 
 /**
  * Lays where to find the network view over the empty display of @p fenster:
- * @p adressen (best first) as text, the first as a QR code. Shown while no
- * run is on and the display is empty; a run hides it before its first count.
+ * @p adressen (best first) as text, the first as a QR code, as the hint of
+ * @p modul. Shown while no run is on and the display is empty; a run hides it
+ * before its first count.
  * @return the hint, a child of the display
  */
-netz::Hinweis *netzHinweisAnbinden(TmainForm &fenster, const QStringList &adressen);
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen);

@@ -4,11 +4,10 @@
 // event loop until the main window closes.
 
 #include "app/aufruf.h"
+#include "app/netzmodul.h"
 #include "app/start.h"
-#include "netz/ansicht.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
-#include "platform/signale.h"
 
 #include <QApplication>
 
@@ -49,6 +48,11 @@ int main(int argc, char **argv)
         return *ende;
     std::thread schriftenLesen([] { FcInit(); });
     Anwendung anwendung(argc, argv);
+    // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
+    // program as logging off does: a save under way is finished first, and
+    // no password is asked. Exit status 0, also while a box of start-up is
+    // open.
+    EndeAufSignal ende;
     schriftenLesen.join();
     // What is left once Qt took its own options (-platform, -display, …).
     QString fehler;
@@ -65,32 +69,33 @@ int main(int argc, char **argv)
     platform::schriftenEinrichten();
 
     const std::unique_ptr<Fenster> fenster = hochfahren();
-    if (!fenster)
+    if (!fenster || ende.verlangt())
         return 0;
-    // Off unless asked for: then no socket and no thread of it exist.
-    std::unique_ptr<netz::NetzAnsicht> netzAnsicht;
+    // Off unless asked for: then no socket and no thread of it exist, and
+    // none of its libraries is loaded.
+    std::unique_ptr<netz::Ansicht> netzAnsicht;
     if (aufruf->netz) {
-        netzAnsicht = std::make_unique<netz::NetzAnsicht>(*aufruf->netz);
-        if (netzAnsicht->starten(&fehler)) {
+        netz::Modul *modul = netzModulLaden(&fehler);
+        if (modul)
+            netzAnsicht = modul->ansicht(*aufruf->netz);
+        if (netzAnsicht && netzAnsicht->starten(&fehler)) {
             netzAnsichtAnbinden(*mainForm, *netzAnsicht);
-            netzHinweisAnbinden(*mainForm, netzAnsicht->adressen());
+            netzHinweisAnbinden(*mainForm, *modul, netzAnsicht->adressen());
             for (const QString &adresse : netzAnsicht->adressen())
                 std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
             std::fflush(stdout);
         } else {
             netzAnsicht.reset();
+            std::fprintf(stderr, "stoppfink: Netzansicht: %s\n", qUtf8Printable(fehler));
             // The clock itself works on without it.
             platform::fehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
                                                "Stoppfink läuft ohne sie weiter.")
                                     .arg(fehler));
         }
     }
+    // The session or a signal may have ended the program at the box.
+    if (ende.verlangt() || mainForm->sitzungEndet())
+        return 0;
     mainForm->show();
-    // A shutdown (SIGTERM), Ctrl+C or a terminal that goes away end the
-    // program as logging off does, through the event loop: a save under way
-    // is finished first, and no password is asked. Exit status 0. Taken over
-    // only now: until here only the settings were read, and the default end
-    // loses nothing.
-    const platform::EndeSignale endeSignale([](int) { QCoreApplication::quit(); });
-    return anwendung.exec();
+    return ende.ausfuehren();
 }

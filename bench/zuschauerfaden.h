@@ -21,7 +21,7 @@
 inline std::unique_ptr<netz::NetzAnsicht> ansichtAufLoopback()
 {
     netz::Ort ort;
-    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    ort.adresse = QStringLiteral("127.0.0.1");
     auto ansicht = std::make_unique<netz::NetzAnsicht>(ort);
     QString fehler;
     if (!ansicht->starten(&fehler)) {

@@ -9,7 +9,6 @@
 #include <QHttpServerResponder>
 #include <QNetworkInterface>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -147,7 +146,7 @@ public:
         auto *annahme = new Annahme(m_grenzen, this);
         // The queue of connections the kernel holds for us is bounded too.
         annahme->setMaxPendingConnections(64);
-        if (!annahme->listen(ort.adresse, ort.port)) {
+        if (!annahme->listen(hostAdresse(ort), ort.port)) {
             *fehler = bindeFehler(*annahme, ort);
             delete annahme;
             return false;
@@ -266,15 +265,15 @@ private:
 
     static QString bindeFehler(const QTcpServer &annahme, const Ort &ort)
     {
-        const QString wo = ort.adresse == QHostAddress(QHostAddress::Any)
+        const QHostAddress adresse = hostAdresse(ort);
+        const QString wo = adresse == QHostAddress(QHostAddress::Any)
                                ? QStringLiteral("Port %1").arg(ort.port)
-                               : QStringLiteral("%1, Port %2").arg(ort.adresse.toString()).arg(ort.port);
+                               : QStringLiteral("%1, Port %2").arg(adresse.toString()).arg(ort.port);
         switch (annahme.serverError()) {
         case QAbstractSocket::AddressInUseError:
             return QStringLiteral("%1 ist schon belegt.").arg(wo);
         case QAbstractSocket::SocketAddressNotAvailableError:
-            return QStringLiteral("Die Adresse %1 gehört nicht zu diesem Rechner.")
-                .arg(ort.adresse.toString());
+            return QStringLiteral("Die Adresse %1 gehört nicht zu diesem Rechner.").arg(adresse.toString());
         case QAbstractSocket::SocketAccessError:
             return QStringLiteral("%1 darf dieses Programm nicht öffnen (Ports unter 1024 sind dem System "
                                   "vorbehalten).")
@@ -397,44 +396,9 @@ private:
     QTimer m_ping;
 };
 
-std::optional<Ort> ortLesen(const QString &text, QString *fehler)
+QHostAddress hostAdresse(const Ort &ort)
 {
-    QString adresse;
-    QString port = text;
-    if (text.startsWith(QLatin1Char('['))) {
-        const int ende = text.indexOf(QLatin1String("]:"));
-        if (ende < 0) {
-            *fehler = QStringLiteral("„%1“: nach einer IPv6-Adresse in [ ] fehlt „:PORT“.").arg(text);
-            return std::nullopt;
-        }
-        adresse = text.mid(1, ende - 1);
-        port = text.mid(ende + 2);
-    } else if (text.count(QLatin1Char(':')) == 1) {
-        adresse = text.section(QLatin1Char(':'), 0, 0);
-        port = text.section(QLatin1Char(':'), 1);
-    } else if (text.contains(QLatin1Char(':'))) {
-        *fehler =
-            QStringLiteral("„%1“: eine IPv6-Adresse steht in eckigen Klammern, etwa [::1]:4711.").arg(text);
-        return std::nullopt;
-    }
-    Ort ort;
-    // Only the four-part form of IPv4: "1.2.3" would be read as 1.2.0.3.
-    static const QRegularExpression vierTeile(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
-    if (!adresse.isNull() && ((!adresse.contains(QLatin1Char(':')) && !vierTeile.match(adresse).hasMatch()) ||
-                              !ort.adresse.setAddress(adresse))) {
-        *fehler = QStringLiteral("„%1“ ist keine IP-Adresse.").arg(adresse);
-        return std::nullopt;
-    }
-    // Digits only: toUInt() alone would take " 4711" and "+5" as well.
-    static const QRegularExpression ziffern(QStringLiteral("^[0-9]{1,5}$"));
-    bool zahl = false;
-    const uint wert = port.toUInt(&zahl, 10);
-    if (!ziffern.match(port).hasMatch() || !zahl || wert > 65535) {
-        *fehler = QStringLiteral("„%1“ ist kein Port (eine Zahl von 0 bis 65535).").arg(port);
-        return std::nullopt;
-    }
-    ort.port = static_cast<quint16>(wert);
-    return ort;
+    return ort.adresse.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(ort.adresse);
 }
 
 NetzAnsicht::NetzAnsicht(const Ort &ort, const Grenzen &grenzen) : m_ort(ort), m_grenzen(grenzen) {}
@@ -485,7 +449,7 @@ QStringList NetzAnsicht::adressen() const
                                  : adresse.toString();
         return QStringLiteral("http://%1:%2/").arg(host).arg(m_port);
     };
-    const QHostAddress &ort = m_ort.adresse;
+    const QHostAddress ort = hostAdresse(m_ort);
     if (ort != QHostAddress(QHostAddress::Any) && ort != QHostAddress(QHostAddress::AnyIPv4) &&
         ort != QHostAddress(QHostAddress::AnyIPv6))
         return {adresseText(ort)};

@@ -5,14 +5,15 @@
 // screen of the hall, served from a thread of its own. The program feeds it
 // each step the window shows; nothing from the network reaches back.
 
+#include "netz/modul.h"
 #include "netz/stand.h"
 
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class QThread;
 
@@ -20,22 +21,8 @@ namespace netz {
 
 class Dienst;
 
-/** Where the view listens. */
-struct Ort
-{
-    /** QHostAddress::Any: every address of the machine, IPv4 and IPv6. */
-    QHostAddress adresse = QHostAddress(QHostAddress::Any);
-    /** 0: any free port. */
-    quint16 port = 0;
-};
-
-/**
- * Reads "[ADRESSE:]PORT" as given after --netz: "4711", "127.0.0.1:4711",
- * "[::1]:4711". The address must be an IP address of its own (no name to look
- * up); port 0 asks for any free port.
- * @return the place, or nothing with a German message in @p fehler
- */
-std::optional<Ort> ortLesen(const QString &text, QString *fehler);
+/** The socket address of @p ort: QHostAddress::Any for every address. */
+QHostAddress hostAdresse(const Ort &ort);
 
 /** The fixed limits of the view, so that the network cannot grow the program. */
 struct Grenzen
@@ -54,34 +41,21 @@ struct Grenzen
     qint64 rueckstau = 64 * 1024;
 };
 
-class NetzAnsicht
+/** The view as the module makes it; the tests and benchmarks make it directly. */
+class NetzAnsicht final : public Ansicht
 {
 public:
     explicit NetzAnsicht(const Ort &ort, const Grenzen &grenzen = Grenzen());
-    /** Closes every connection and ends the thread. */
-    ~NetzAnsicht();
+    ~NetzAnsicht() override;
     NetzAnsicht(const NetzAnsicht &) = delete;
     NetzAnsicht &operator=(const NetzAnsicht &) = delete;
 
-    /**
-     * Starts the thread and listens.
-     * @return false, with a German sentence in @p fehler, when the address
-     * cannot be bound (the port is taken, the address is not this machine's)
-     */
-    bool starten(QString *fehler);
+    bool starten(QString *fehler) override;
+    QStringList adressen() const override;
+    void zeigen(const Stand &stand) override;
 
     /** The port listened on (the one chosen when 0 was asked); 0 before starten(). */
     quint16 port() const { return m_port; }
-
-    /**
-     * The addresses to open on other screens, best first: this machine's
-     * addresses on the network when it listens on all of them, otherwise the
-     * one it listens on.
-     */
-    QStringList adressen() const;
-
-    /** Hands the state on to every page. Never waits for the network. */
-    void zeigen(const Stand &stand);
 
 private:
     Ort m_ort;

@@ -196,7 +196,8 @@ stufe_install() {
 # The installed package: every file it lists is there, the program names the
 # package's version, and it starts (without a display, on Qt's offscreen
 # platform, in a folder of its own for its settings file) and ends on SIGTERM
-# with status 0, as on a shutdown.
+# with status 0, as on a shutdown; started with --netz it loads the network
+# view's module and prints where the view is.
 installation_pruefen() {
     dpkg -L stoppfink > /dev/null || {
         echo "the package stoppfink is not installed" >&2
@@ -227,6 +228,10 @@ installation_pruefen() {
             ;;
         esac
     fi
+    dpkg -L stoppfink | grep -qE '^/usr/lib(/[a-z0-9_-]+)?/stoppfink/netzansicht\.so$' || {
+        echo "the package does not hold the network view's module" >&2
+        exit 1
+    }
     fehlt=$(dpkg -L stoppfink | while read -r datei; do [ -e "$datei" ] || echo "$datei"; done)
     [ -z "$fehlt" ] || {
         echo "files of the package are missing: $fehlt" >&2
@@ -257,8 +262,22 @@ installation_pruefen() {
         echo "the installed stoppfink ended on SIGTERM with status $status" >&2
         exit 1
     fi
+    (cd "$probe" && QT_QPA_PLATFORM=offscreen exec stoppfink --netz 127.0.0.1:0 > "$probe/netz" 2>&1) &
+    pid=$!
+    for _ in $(seq 100); do
+        grep -q '^Netzansicht: http://127\.0\.0\.1:' "$probe/netz" && break
+        sleep 0.1
+    done
+    kill -TERM "$pid" 2> /dev/null || true
+    wait "$pid" || true
+    if ! grep -q '^Netzansicht: http://127\.0\.0\.1:' "$probe/netz"; then
+        cat "$probe/netz" >&2
+        rm -rf "$probe"
+        echo "the installed stoppfink --netz started no network view" >&2
+        exit 1
+    fi
     rm -rf "$probe"
-    echo "ok   $ist is installed, starts, and ends on SIGTERM"
+    echo "ok   $ist is installed, starts, ends on SIGTERM, and starts its network view"
 }
 
 case "$auftrag" in

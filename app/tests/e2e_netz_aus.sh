@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Without --netz nothing of the network view exists: once the window is up the
-# program holds no listening TCP socket, IPv4 or IPv6, and has no thread of the
-# view. The same look at a program started with --netz finds exactly the one
-# socket it printed and the thread, so the look itself can see them: on one
-# address of the loopback (IPv4) and on every address (IPv6, which takes IPv4
-# as well).
+# program holds no listening TCP socket, IPv4 or IPv6, has no thread of the
+# view, and has loaded neither the view's module nor any of its libraries (Qt
+# HTTP Server, Qt WebSockets, Qt Network, libqrencode). The same look at a
+# program started with --netz finds exactly the one socket it printed, the
+# thread and the libraries, so the look itself can see them: on one address of
+# the loopback (IPv4) and on every address (IPv6, which takes IPv4 as well).
 #
 # usage: e2e_netz_aus.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
@@ -32,6 +33,12 @@ starten() {
     hauptfenster_finden "$beobachter"
 }
 
+# The libraries of the view that the process $1 has loaded, a line each.
+geladen() {
+    awk '{ print $6 }' /proc/"$1"/maps | grep -E '/(netzansicht\.so|libQt6(HttpServer|WebSockets|Network)\.so|libqrencode\.so)' |
+        sort -u || true
+}
+
 # Ends the program with SIGTERM, as a shutdown does: status 0.
 beenden() {
     kill -TERM "$app_pid"
@@ -45,7 +52,9 @@ faeden "$app_pid" > "$ausgabe/aus-faeden.txt"
 [ -z "$lauschend" ] || fehler "without --netz the program listens: $lauschend"
 grep -qx Netzansicht "$ausgabe/aus-faeden.txt" && fehler "without --netz the program has the view's thread"
 [ -s "$ausgabe/aus.out" ] && fehler "without --netz the program printed: $(cat "$ausgabe/aus.out")"
-echo "ok   without --netz: no listening socket, no thread of the view ($(wc -l < "$ausgabe/aus-faeden.txt") threads)"
+bibliotheken=$(geladen "$app_pid")
+[ -z "$bibliotheken" ] || fehler "without --netz the program loaded: ${bibliotheken//$'\n'/ }"
+echo "ok   without --netz: no listening socket, no thread of the view ($(wc -l < "$ausgabe/aus-faeden.txt") threads), none of its libraries"
 beenden
 
 # The look sees the view where it is on: exactly the socket printed, and its thread.
@@ -63,7 +72,9 @@ pruefen() {
     # Read whole before grep looks: grep -q stops reading at its match.
     faeden "$app_pid" > "$ausgabe/mit-faeden.txt"
     grep -qx Netzansicht "$ausgabe/mit-faeden.txt" || fehler "--netz $1: the program has no thread of the view"
-    echo "ok   --netz $1: the look finds the one socket, $lauschend, and the view's thread"
+    bibliotheken=$(geladen "$app_pid")
+    [ "$(echo "$bibliotheken" | wc -l)" = 5 ] || fehler "--netz $1: the view's libraries loaded: ${bibliotheken//$'\n'/ }"
+    echo "ok   --netz $1: the look finds the one socket, $lauschend, the view's thread and its libraries"
     beenden
 }
 pruefen 127.0.0.1:0 "tcp 0100007F PORT"

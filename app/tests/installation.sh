@@ -37,6 +37,14 @@ done
 # a staged install is not the machine's, so it gets no group and no setgid.
 [ -x "$stufe/libexec/stoppfink-pruefen" ] || fehler "the helper stoppfink-pruefen is not installed"
 [ -g "$stufe/libexec/stoppfink-pruefen" ] && fehler "a staged install made the helper setgid"
+# The network view's module, in the prefix's library folder (lib, or
+# lib/MULTIARCH under /usr).
+modul=$(find "$stufe" -name netzansicht.so)
+case "$modul" in
+"$stufe"/lib/stoppfink/netzansicht.so | "$stufe"/lib/*/stoppfink/netzansicht.so) ;;
+*) fehler "the network view's module is not installed in the library folder: '$modul'" ;;
+esac
+[ -s "$modul" ] || fehler "the network view's module is empty"
 echo "ok   the staged install holds every file"
 
 desktop-file-validate "$stufe/share/applications/$id.desktop" || fehler "desktop file"
@@ -132,3 +140,18 @@ awk '
     fehler "signals at the wrong moments: $(tr '\n' ';' < "$ausgabe/zeitpunkte.txt")"
 cat "$ausgabe/zeitpunkte.txt"
 echo "ok   the installed program plays its own signals at the right moments"
+kill -TERM "$app_pid"
+wait "$app_pid" || fehler "the installed program ended on SIGTERM with status $?"
+app_pid=
+
+# The installed program takes the view from its own module: the address it
+# prints answers with the state.
+"$stufe/bin/stoppfink" --netz 127.0.0.1:0 > "$ausgabe/netz.out" 2> "$ausgabe/netz.log" &
+app_pid=$!
+url=$(netz_adresse_warten "$app_pid" "$ausgabe/netz.out" 30) ||
+    fehler "the installed program started no network view: $(cat "$ausgabe/netz.log")"
+grep -q " $modul\$" /proc/"$app_pid"/maps || fehler "the view did not come from the installed module $modul"
+zustand=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1] + "zustand", timeout=10).read().decode())' "$url") ||
+    fehler "the installed view did not answer at ${url}zustand"
+[[ "$zustand" == *'"phase":"bereit"'* ]] || fehler "the installed view answered: $zustand"
+echo "ok   the installed program starts the view from its module: ${url}zustand answers $zustand"

@@ -30,6 +30,8 @@ done
 # archive it is root's, and a setgid bit there would give it root's group.
 modus=$(dpkg-deb -c "$paket" | awk '$6 == "./usr/libexec/stoppfink-pruefen" {print $1, $2}')
 [ "$modus" = "-rwxr-xr-x root/root" ] || fehler "the helper in the package is '$modus'"
+grep -qE '^/usr/lib(/[a-z0-9_-]+)?/stoppfink/netzansicht\.so$' "$ausgabe/inhalt.txt" ||
+    fehler "the package lacks the network view's module"
 echo "ok   the package holds the installed files"
 
 abhaengig=$(dpkg-deb -f "$paket" Depends)
@@ -38,8 +40,9 @@ for paket_name in libqt6widgets6 libcanberra0 fonts-liberation sound-theme-freed
     qt6-qpa-plugins qt6-wayland; do
     echo "$abhaengig" | grep -q "$paket_name" || fehler "the package does not depend on $paket_name"
 done
-# The network view's libraries, which dpkg-shlibdeps finds in the program's
-# links: named as packages of their own, not as part of another name.
+# The network view's libraries, which dpkg-shlibdeps finds in the links of
+# its module (the program itself links none of them): named as packages of
+# their own, not as part of another name.
 namen=$(echo "$abhaengig" | tr ',|' '\n\n' | awk '{print $1}')
 for paket_name in libqt6httpserver6 libqt6websockets6 libqrencode4; do
     echo "$namen" | grep -qx "$paket_name" || fehler "the package does not depend on $paket_name"

@@ -56,10 +56,9 @@ void TstAufruf::lesen()
         return;
     QString gelesen = QStringLiteral("-");
     if (aufruf->netz) {
-        const QHostAddress &adresse = aufruf->netz->adresse;
+        const QString &adresse = aufruf->netz->adresse;
         gelesen = QStringLiteral("%1 %2")
-                      .arg(adresse == QHostAddress(QHostAddress::Any) ? QStringLiteral("0.0.0.0/::")
-                                                                      : adresse.toString())
+                      .arg(adresse.isEmpty() ? QStringLiteral("0.0.0.0/::") : adresse)
                       .arg(aufruf->netz->port);
     }
     QCOMPARE(gelesen, netz);

@@ -124,12 +124,14 @@ void TstNetzhinweis::nurOhneLauf()
     QFETCH(bool, projektor);
     TmainForm &form = *mainForm;
     netz::Ort ort;
-    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    ort.adresse = QStringLiteral("127.0.0.1");
     netz::NetzAnsicht ansicht(ort);
     QString fehler;
     QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
     netzAnsichtAnbinden(form, ansicht);
-    netz::Hinweis *hinweis = netzHinweisAnbinden(form, ansicht.adressen());
+    auto *hinweis =
+        qobject_cast<netz::Hinweis *>(netzHinweisAnbinden(form, netz::eigenesModul(), ansicht.adressen()));
+    QVERIFY(hinweis);
     QCOMPARE(hinweis->parentWidget(), form.Edit1);
     QCOMPARE(hinweis->beschriftung()->text(),
              QStringLiteral("Netzansicht:\nhttp://127.0.0.1:%1/").arg(ansicht.port()));
@@ -203,12 +205,14 @@ void TstNetzhinweis::ohneNetzansichtUnveraendert()
 
     // The same window with the view: nothing of the window's own changes.
     netz::Ort ort;
-    ort.adresse = QHostAddress(QHostAddress::LocalHost);
+    ort.adresse = QStringLiteral("127.0.0.1");
     netz::NetzAnsicht ansicht(ort);
     QString fehler;
     QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
     netzAnsichtAnbinden(form, ansicht);
-    netz::Hinweis *hinweis = netzHinweisAnbinden(form, ansicht.adressen());
+    auto *hinweis =
+        qobject_cast<netz::Hinweis *>(netzHinweisAnbinden(form, netz::eigenesModul(), ansicht.adressen()));
+    QVERIFY(hinweis);
     QVERIFY(hinweis->isVisible());
     QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
     QVERIFY(hellePixel(form) > 0);

@@ -6,6 +6,7 @@
 
 #include "app/start.h"
 #include "countdown/tests/bildschirm.h"
+#include "netz/ansicht.h"
 #include "netz/stand.h"
 #include "platform/testhilfe/aufzeichner.h"
 #include "settings/einstelldaten.h"
@@ -49,6 +50,8 @@ class TstNetzStand : public QObject
 private slots:
     void jederSchritt_data();
     void jederSchritt();
+    void ansichtGehtVorDemFenster_data();
+    void ansichtGehtVorDemFenster();
 };
 
 void TstNetzStand::jederSchritt_data()
@@ -145,6 +148,37 @@ void TstNetzStand::jederSchritt()
     emit form.Timer1->OnTimer();
     QCOMPARE(erhalten, folge);
     QCOMPARE(kurz(netz::alsJson(zuletzt, 0)).section(QLatin1Char(' '), 0, 2), bildschirm(form));
+}
+
+void TstNetzStand::ansichtGehtVorDemFenster_data()
+{
+    QTest::addColumn<bool>("gestartet");
+    QTest::newRow("a view that listened") << true;
+    QTest::newRow("a view that never started") << false;
+}
+
+void TstNetzStand::ansichtGehtVorDemFenster()
+{
+    // As in the program: the view is made after the window and destroyed
+    // before it. A step the window shows after that must not reach the view
+    // (AddressSanitizer sees it when it does).
+    QFETCH(bool, gestartet);
+    Einstellungen = TEinstellDaten();
+    StandardWerte();
+    TmainForm form;
+    netz::Ort ort;
+    ort.adresse = QStringLiteral("127.0.0.1");
+    auto ansicht = std::make_unique<netz::NetzAnsicht>(ort);
+    QString fehler;
+    if (gestartet)
+        QVERIFY2(ansicht->starten(&fehler), qPrintable(fehler));
+    netzAnsichtAnbinden(form, *ansicht);
+    emit form.gezeigt();
+    ansicht.reset();
+    emit form.gezeigt();
+    form.Edit1->setText(QStringLiteral("0:05"));
+    emit form.gezeigt();
+    QCOMPARE(standDesFensters(form).text, QStringLiteral("0:05"));
 }
 
 QTEST_MAIN(TstNetzStand)

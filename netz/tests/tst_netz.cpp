@@ -266,13 +266,12 @@ private:
     {
         Ort wo;
         if (ort == QLatin1String("ipv4")) {
-            wo.adresse = QHostAddress(QHostAddress::LocalHost);
-            m_ziel = wo.adresse;
+            wo.adresse = QStringLiteral("127.0.0.1");
+            m_ziel = hostAdresse(wo);
         } else if (ort == QLatin1String("ipv6")) {
-            wo.adresse = QHostAddress(QHostAddress::LocalHostIPv6);
-            m_ziel = wo.adresse;
+            wo.adresse = QStringLiteral("::1");
+            m_ziel = hostAdresse(wo);
         } else {
-            wo.adresse = QHostAddress(QHostAddress::Any);
             m_ziel = QHostAddress(ort.endsWith(QLatin1String("ipv6")) ? QHostAddress::LocalHostIPv6
                                                                       : QHostAddress::LocalHost);
         }
@@ -432,6 +431,12 @@ private slots:
         QTest::newRow("ipv4") << "127.0.0.1:4711" << true << "127.0.0.1" << 4711 << "";
         QTest::newRow("ipv6") << "[::1]:4711" << true << "::1" << 4711 << "";
         QTest::newRow("alle ipv4") << "0.0.0.0:80" << true << "0.0.0.0" << 80 << "";
+        // Read without the network library, as the socket address reads them.
+        QTest::newRow("ipv6 mit bereich") << "[fe80::1%lo]:80" << true << "fe80::1%lo" << 80 << "";
+        QTest::newRow("ipv4 in ipv6") << "[::ffff:10.0.0.1]:80" << true << "::ffff:10.0.0.1" << 80 << "";
+        QTest::newRow("ipv6 voll") << "[1:2:3:4:5:6:7:8]:80" << true << "1:2:3:4:5:6:7:8" << 80 << "";
+        QTest::newRow("ipv6 gross") << "[FE80::A]:80" << true << "fe80::a" << 80 << "";
+        QTest::newRow("ipv4 255") << "255.255.255.255:1" << true << "255.255.255.255" << 1 << "";
 
         QTest::newRow("leer") << "" << false << "" << 0 << "kein Port";
         QTest::newRow("buchstabe") << "x" << false << "" << 0 << "kein Port";
@@ -445,6 +450,19 @@ private slots:
         QTest::newRow("port fehlt") << "1.2.3.4:" << false << "" << 0 << "kein Port";
         QTest::newRow("leerzeichen") << " 4711" << false << "" << 0 << "kein Port";
         QTest::newRow("leerzeichen danach") << "4711 " << false << "" << 0 << "kein Port";
+        QTest::newRow("ipv4 zu gross") << "256.1.1.1:80" << false << "" << 0 << "keine IP-Adresse";
+        // "010" is 8 to some readers and 10 to others.
+        QTest::newRow("ipv4 fuehrende null") << "010.0.0.1:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv4 fuenf teile") << "1.2.3.4.5:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv4 mit bereich") << "1.2.3.4%lo:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 zweimal ::") << "[1::2::3]:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 neun teile")
+            << "[1:2:3:4:5:6:7:8:9]:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 zwei bereiche") << "[fe80::1%a%b]:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 leer") << "[]:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 buchstabe") << "[::g]:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 leerzeichen") << "[ ::1]:80" << false << "" << 0 << "keine IP-Adresse";
+        QTest::newRow("ipv6 umlaut") << "[::ä]:80" << false << "" << 0 << "keine IP-Adresse";
     }
 
     void ortLesen()
@@ -462,7 +480,9 @@ private slots:
             QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
             const QHostAddress erwartet =
                 adresse == QLatin1String("*") ? QHostAddress(QHostAddress::Any) : QHostAddress(adresse);
-            QCOMPARE(ort->adresse, erwartet);
+            // What is taken here the view's socket address reads as the same address.
+            QVERIFY(!hostAdresse(*ort).isNull());
+            QCOMPARE(hostAdresse(*ort), erwartet);
             QCOMPARE(int(ort->port), port);
         } else {
             QVERIFY2(fehler.contains(meldung), qPrintable(fehler));

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "netz/modul.h"
+
+#include "netz/ansicht.h"
+#include "netz/hinweis.h"
+
+namespace netz {
+
+namespace {
+
+class EigenesModul final : public Modul
+{
+public:
+    std::unique_ptr<Ansicht> ansicht(const Ort &ort) override { return std::make_unique<NetzAnsicht>(ort); }
+
+    QWidget *hinweis(const QStringList &adressen, QWidget *flaeche) override
+    {
+        return new Hinweis(adressen, flaeche);
+    }
+};
+
+} // namespace
+
+Modul &eigenesModul()
+{
+    static EigenesModul modul;
+    return modul;
+}
+
+} // namespace netz
