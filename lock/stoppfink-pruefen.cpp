@@ -29,6 +29,15 @@ int status(const Einstellung &einstellung)
 
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// A setgid process may not be traced, not even by itself, and the leak
+// checker must trace it: under the sanitizers it would fail every answer.
+extern "C" int __lsan_is_turned_off()
+{
+    return 1;
+}
+#endif
+
 int main(int argc, char **)
 {
     if (argc > 1)
