@@ -118,12 +118,15 @@ done
 for dauer in 1 2 3; do
     leerlauf_abwarten "$beobachter" 30 || fehler "the window is not idle before the run"
     xdotool windowfocus --sync "$FENSTER"
-    lauf_beginnen "gehalten_$dauer" "${lauf_bis_halt[@]}"
+    # Watched up to the last count: the switch may come before the lights
+    # back at red are seen in the ordinary window. "Halt" follows 800 ms later.
+    lauf_beginnen "gehalten_$dauer" "_ r--" "y -y-" "g -y-" "g --g" "y -yg"
     lauf_begonnen_abwarten "gehalten_$dauer"
     xdotool keydown F11
     sleep "$dauer"
     xdotool keyup F11
     lauf_abwarten "gehalten_$dauer"
+    sleep 1
     zustand=$(ruhe_abwarten "F11 held for $dauer s during a run")
     [ "$zustand" = voll ] || fehler "F11 held for $dauer s during a run: the window rests as '$zustand', not in full screen"
     form_pruefen "F11 held for $dauer s during a run" voll
