@@ -5,6 +5,7 @@
 #include "countdown/shape.h"
 #include "platform/fensterverwalter.h"
 #include "platform/komponenten/komponenten.h"
+#include "platform/lauf.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -81,11 +82,19 @@ Projektoransicht::Projektoransicht(QWidget *form) : QObject(form), m_form(form),
         if (!kind->isWindow())
             m_teile.append({kind, kind->geometry(), QFont(), false});
     form->installEventFilter(this);
+    m_frist.setParent(this);
+    m_frist.setObjectName(QStringLiteral("frist"));
     m_frist.setSingleShot(true);
     m_frist.setInterval(kFrist);
+    // Ending a switch may start the next one: never during a run. Held
+    // for its end, the deadline counts only if no switch began since.
     connect(&m_frist, &QTimer::timeout, this, [this] {
-        qCDebug(lcProjektor) << "nicht gemeldet";
-        fertig();
+        platform::nachDemLauf(this, [this] {
+            if (m_frist.isActive())
+                return;
+            qCDebug(lcProjektor) << "nicht gemeldet";
+            fertig();
+        });
     });
 }
 
@@ -194,6 +203,12 @@ void Projektoransicht::abwarten(bool vomSystem)
 
 void Projektoransicht::pruefen()
 {
+    // What the window system reported during a run is looked at after it:
+    // ending a switch may start the next one, and a run keeps the window's look.
+    if (platform::imLauf()) {
+        platform::nachDemLauf(this, [this] { pruefen(); });
+        return;
+    }
     if (!m_unterwegs)
         return;
     if (bool(m_gemeldet & Qt::WindowFullScreen) != m_aktiv)

@@ -12,17 +12,25 @@
 //   its queue. eingabenZustellen() hands it to the windows after "Halt",
 //   while the run is still on.
 // - Whatever else would start a handler of the program while a run is on (a
-//   timer's tick, the close at the session's end, a click that came by
-//   accessibility or was just handed over from Qt's queue) goes to
-//   nachDemLauf(), which holds it. The close box and Alt+F4 come, on X11,
-//   as user input, with the clicks, in the order they were made.
+//   timer's tick, the end of a window switch the window system reported, the
+//   close at the session's end, a click that came by accessibility or was
+//   just handed over from Qt's queue) goes to nachDemLauf(), which holds it.
+//   The close box and Alt+F4 come, on X11, as user input, with the clicks,
+//   in the order they were made.
+// - What only follows the window system passes: a window laid out anew for
+//   the size the window system gave it, a screen's new size followed, a
+//   state it reported noted down. It answers the desktop, as a repaint does,
+//   and starts nothing the user asked for.
 //
-// After "Halt", in this order: the queued input reaches the windows (a key
-// acts at once, a click is held); the run ends (the Lauf object goes), from
-// when on nothing is held; then what was held runs from the event loop, each
-// as an event of its own, in the order it came, once the Start handler has
-// returned: as if it had come after the run. Nothing held runs during a run:
-// should the next one begin first, it waits for that one's end.
+// After "Halt", in this order: the queued input reaches the windows in the
+// order it was made, each as it was aimed then (a key acts at once, a click
+// is held): a key goes to where the focus was during the run, even where a
+// click handed over before it moved the focus, and a key held down is one
+// press and its repeats, as outside a run. Then the run ends (the Lauf object
+// goes), from when on nothing is held; then what was held runs from the event
+// loop, each as an event of its own, in the order it came, once the Start
+// handler has returned: as if it had come after the run. Nothing held runs
+// during a run: should the next one begin first, it waits for that one's end.
 
 #include <QtGlobal>
 
@@ -63,7 +71,9 @@ void nachDemLauf(QObject *ziel, std::function<void()> handler);
 
 /**
  * Hands the user input that Qt kept back during the pauses to the windows,
- * in the order it was made. The run calls it once its counting is over.
+ * in the order it was made: keys to the widget that holds the focus now, as
+ * they were typed while it held it. The run calls it once its counting is
+ * over, the focus still where it was during the run.
  */
 void eingabenZustellen();
 

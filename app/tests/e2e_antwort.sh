@@ -5,7 +5,10 @@
 # lasts, and still handles nothing of the user's meanwhile:
 # - a window manager's ping 2 s into the run is answered within 200 ms;
 # - keys typed during the run show the warning after "Halt" and start no
-#   second run.
+#   second run;
+# - a key typed after a click during the run is still the form's: the click
+#   (on the display, on the settings button) moves the focus no sooner than
+#   the run's end, so the key shows the warning, and the click acts after it.
 # A close request during a run is tried under a real window manager, in
 # e2e_fensterverwalter.sh.
 #
@@ -58,3 +61,37 @@ mkdir "$ausgabe/danach"
     fehler "the display was not emptied after the run: $(cat "$ausgabe/danach.txt")"
 grep -q 'y -y-' "$ausgabe/danach.txt" && fehler "the keys typed during the run started a second one"
 echo "ok   no second run from the keys typed during the first"
+
+# 2: a click, then a key, during the run. The form held the focus when the
+# key was typed, so the key is the form's and shows the warning; the click
+# on the settings button asks for the password after "Halt".
+for ziel in anzeige einstellungen; do
+    case $ziel in
+    anzeige) klick_x=$((X + 300)) klick_y=$((Y + 200)) ;;
+    einstellungen) klick_x=$((X + 284)) klick_y=$((Y + 444)) ;;
+    esac
+    lauf_beginnen "klick_$ziel" "${lauf_bis_halt[@]}"
+    lauf_begonnen_abwarten "klick_$ziel"
+    xdotool mousemove "$klick_x" "$klick_y" click 1
+    sleep 0.2
+    xdotool key a
+    lauf_abwarten "klick_$ziel"
+    warnung=
+    for _ in $(seq 30); do
+        [ "$(punkt 480 405)" = FFFF00 ] && warnung=1 && break
+        sleep 0.1
+    done
+    [ -n "$warnung" ] || fehler "a click on the $ziel, then a key, during the run: no warning after it"
+    echo "ok   a click on the $ziel, then a key, during the run: the key shows the warning after Halt"
+    if [ "$ziel" = einstellungen ]; then
+        dialog=$(fenster_warten "Passwort-Eingabe" 10) || fehler "the click on the settings button asked for no password"
+        echo "ok   the click on the settings button during the run asks for the password after Halt"
+        "$bote" schliessen "$dialog"
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null || break
+            sleep 0.1
+        done
+    fi
+    leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run with a click"
+done
+kill -0 "$app_pid" || fehler "the program ended"

@@ -29,18 +29,6 @@ einstellungen_schreiben Einstell.DAT vorb=3 vorb_signal=1 arbeit=8 arbeit_signal
 app_pid=$!
 hauptfenster_finden "$beobachter"
 
-# Waits until the watcher of lauf_beginnen has seen the run $1 begin: its
-# first change after the idle state. Start is drawn disabled before the
-# lights change.
-lauf_begonnen_abwarten() {
-    local ende=$((SECONDS + 30))
-    until [ "$(wc -l < "$ausgabe/$1.txt")" -ge 2 ]; do
-        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$1: the watcher ended: $(cat "$ausgabe/$1.log")"
-        [ $SECONDS -ge $ende ] && fehler "$1: the run did not begin"
-        sleep 0.02
-    done
-}
-
 # 1: a window passes over the clock during the run. Once it is gone, the
 # window must look as it did: compared with a picture of the same state
 # taken before, buttons and lights included.

@@ -275,6 +275,18 @@ lauf_beginnen() {
     xdotool mousemove "${START_X:-$((X + 692))}" "${START_Y:-$((Y + 448))}" click 1
 }
 
+# Waits until the watcher of lauf_beginnen has seen the run $1 begin: its
+# first change after the idle state. Start is drawn disabled before the
+# lights change.
+lauf_begonnen_abwarten() {
+    local ende=$((SECONDS + 30))
+    until [ "$(wc -l < "$ausgabe/$1.txt")" -ge 2 ]; do
+        kill -0 "$beobachter_pid" 2> /dev/null || fehler "$1: the watcher ended: $(cat "$ausgabe/$1.log")"
+        [ $SECONDS -ge $ende ] && fehler "$1: the run did not begin"
+        sleep 0.02
+    done
+}
+
 # Waits for the watcher of lauf_beginnen: fails unless the run showed its
 # states in order ($1: its name).
 lauf_abwarten() {

@@ -6,7 +6,9 @@
 # comes, the window ends either as the manager's real full screen (its
 # _NET_WM_STATE says so, it covers the screen, the form scaled in it) or as
 # the ordinary window at its place and size; and one or two more presses of
-# F11 give back the ordinary window at its place and size.
+# F11 give back the ordinary window at its place and size. F11 held down
+# during a run is one press too, handled after "Halt": the window ends in
+# full screen, however long it was held.
 #
 # usage: e2e_projektor_taste.sh PROGRAM OUTPUT-FOLDER WATCHER
 set -euo pipefail
@@ -110,5 +112,27 @@ for dauer in 1.2 2 0.9; do
     sleep "$dauer"
     xdotool keyup F11
     zurueck_pruefen "F11 held for $dauer s"
+done
+# Held down during a run, and let go before "Halt": the X server's repeats
+# wait with the press, and all of them are one press after the run.
+for dauer in 1 2 3; do
+    leerlauf_abwarten "$beobachter" 30 || fehler "the window is not idle before the run"
+    xdotool windowfocus --sync "$FENSTER"
+    # Watched up to the last count: the switch may come before the lights
+    # back at red are seen in the ordinary window. "Halt" follows 800 ms later.
+    lauf_beginnen "gehalten_$dauer" "_ r--" "y -y-" "g -y-" "g --g" "y -yg"
+    lauf_begonnen_abwarten "gehalten_$dauer"
+    xdotool keydown F11
+    sleep "$dauer"
+    xdotool keyup F11
+    lauf_abwarten "gehalten_$dauer"
+    sleep 1
+    zustand=$(ruhe_abwarten "F11 held for $dauer s during a run")
+    [ "$zustand" = voll ] || fehler "F11 held for $dauer s during a run: the window rests as '$zustand', not in full screen"
+    form_pruefen "F11 held for $dauer s during a run" voll
+    xdotool key F11
+    [ "$(ruhe_abwarten "F11 held for $dauer s during a run, then F11")" = normal ] ||
+        fehler "F11 held for $dauer s during a run: F11 did not give back the ordinary window"
+    echo "ok   F11 held for $dauer s during a run: one switch after Halt, and F11 gives back the ordinary window"
 done
 kill -0 "$app_pid" || fehler "the program ended"

@@ -226,6 +226,8 @@ private slots:
     void projektorZeigtJedenTextGanz();
     void projektorZeigtDenLaufInEinerGroesse();
     void f11ImLaufWartetAufHalt();
+    void f11VorDemStartSchaltetNichtImLauf_data();
+    void f11VorDemStartSchaltetNichtImLauf();
     void warnfeldNachDerProjektoransicht_data();
     void warnfeldNachDerProjektoransicht();
     void bildschirmMitDemMeistenFenster_data();
@@ -1570,6 +1572,55 @@ void TstLauf::f11ImLaufWartetAufHalt()
     QCOMPARE(gesehen, QStringList({"normal", "normal", "normal"}));
     QVERIFY(m_form->projektor()->aktiv());
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Halt"));
+}
+
+void TstLauf::f11VorDemStartSchaltetNichtImLauf_data()
+{
+    QTest::addColumn<bool>("gemeldet");
+    QTest::newRow("the platform reports the switch during the run") << true;
+    QTest::newRow("the platform never reports it") << false;
+}
+
+void TstLauf::f11VorDemStartSchaltetNichtImLauf()
+{
+    // Two presses of F11 just before Start: the first switch is under way
+    // when the run begins, the second waits for it. Whether the platform
+    // reports the first during the run or its deadline passes then, the
+    // second acts only after the run: the run keeps the view it began in.
+    QFETCH(bool, gemeldet);
+    Projektoransicht *projektor = m_form->projektor();
+    const QRect vorher = m_form->geometry();
+    struct Verschlucker : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->type() == QEvent::WindowStateChange && event->spontaneous();
+        }
+    } verschlucker;
+    if (!gemeldet) {
+        // Its reports never reach the view, and the deadline falls due at
+        // the first turn of the event loop.
+        auto *frist = projektor->findChild<QTimer *>(QStringLiteral("frist"));
+        QVERIFY(frist);
+        frist->setInterval(0);
+        m_form->windowHandle()->installEventFilter(&verschlucker);
+    }
+    projektor->umschalten();
+    projektor->umschalten();
+    QVERIFY(projektor->unterwegs());
+    Aufzeichner aufzeichner = kurzerLauf(2);
+    QStringList gesehen;
+    aufzeichner.beiPause = [&](DWORD) {
+        // A pause turns the event loop for all but the user's input.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const bool voll = projektor->aktiv() && (m_form->windowState() & Qt::WindowFullScreen);
+        gesehen << (voll ? QStringLiteral("voll") : QStringLiteral("normal"));
+    };
+    QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(gesehen, QStringList(3, QStringLiteral("voll")));
+    QTRY_VERIFY(!projektor->unterwegs() && !projektor->aktiv());
+    QVERIFY(!(m_form->windowState() & Qt::WindowFullScreen));
+    QCOMPARE(m_form->geometry(), vorher);
 }
 
 void TstLauf::warnfeldNachDerProjektoransicht_data()

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +230,10 @@ private slots:
     void pauseAntwortetUndHaeltZurueck();
     void gehaltenesWartetAufDenNaechstenLauf();
     void eingabenErstNachDerPause();
+    void tastenTreffenIhrDamaligesZiel_data();
+    void tastenTreffenIhrDamaligesZiel();
+    void gehalteneTasteIstEinDruck_data();
+    void gehalteneTasteIstEinDruck();
     void endeSignale_data();
     void endeSignale();
     void bitBtnGrauesBild();
@@ -965,7 +970,11 @@ public:
     QStringList eingaben;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override { eingaben << QStringLiteral("Taste ") + event->text(); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        eingaben << QStringLiteral("Taste ") + event->text() +
+                        (event->isAutoRepeat() ? QStringLiteral(" wiederholt") : QString());
+    }
     void mouseReleaseEvent(QMouseEvent *) override { eingaben << QStringLiteral("Klick"); }
     void wheelEvent(QWheelEvent *) override { eingaben << QStringLiteral("Rad"); }
 };
@@ -1006,6 +1015,153 @@ void TstPlatform::eingabenErstNachDerPause()
     }
     QCOMPARE(fenster.eingaben,
              (QStringList{QStringLiteral("Taste a"), QStringLiteral("Klick"), QStringLiteral("Rad")}));
+#endif
+}
+
+namespace {
+
+/** Notes only the keys it receives holding the focus, as the program's main window does: not those a focused
+ * child passed on. */
+class Formular : public Empfaenger
+{
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (QApplication::focusWidget() == this)
+            Empfaenger::keyPressEvent(event);
+    }
+};
+
+/** A key's press or release, or a click, as the window system sends it. */
+struct Eingabe
+{
+    enum Art { Druecken, Loslassen, Klick };
+    Art art;
+    int taste = 0;
+    QString text;
+};
+
+} // namespace
+
+void TstPlatform::tastenTreffenIhrDamaligesZiel_data()
+{
+    // Made during a run, with the window's focus on the form: what comes
+    // before the key moves the focus once it is handed over.
+    QTest::addColumn<QList<Eingabe>>("eingaben");
+    QTest::addColumn<QStringList>("beimFormular");
+    QTest::addColumn<int>("klicks");
+    const Eingabe a{Eingabe::Druecken, Qt::Key_A, QStringLiteral("a")};
+    const Eingabe aLos{Eingabe::Loslassen, Qt::Key_A, QStringLiteral("a")};
+    const Eingabe klick{Eingabe::Klick, 0, QString()};
+    QTest::newRow("a click on a button, then a key")
+        << QList<Eingabe>{klick, a, aLos} << QStringList{QStringLiteral("Taste a")} << 1;
+    QTest::newRow("a key, a click, a key")
+        << QList<Eingabe>{a, aLos, klick, a, aLos}
+        << QStringList{QStringLiteral("Taste a"), QStringLiteral("Taste a")} << 1;
+    QTest::newRow("Tab, then a key") << QList<Eingabe>{{Eingabe::Druecken, Qt::Key_Tab, QStringLiteral("\t")},
+                                                       {Eingabe::Loslassen, Qt::Key_Tab,
+                                                        QStringLiteral("\t")},
+                                                       a,
+                                                       aLos}
+                                     << QStringList{QStringLiteral("Taste a")} << 0;
+}
+
+void TstPlatform::tastenTreffenIhrDamaligesZiel()
+{
+    // A key handed over after the run goes where the focus was when it was
+    // typed, whatever input handed over before it did to the focus.
+#ifndef STOPPFINK_QPA
+    QSKIP("built without Qt's window-system interface (qt6-base-private-dev)");
+#else
+    QFETCH(QList<Eingabe>, eingaben);
+    QFETCH(QStringList, beimFormular);
+    QFETCH(int, klicks);
+    Formular fenster;
+    fenster.resize(200, 100);
+    QPushButton knopf(QStringLiteral("Knopf"), &fenster);
+    knopf.setGeometry(10, 10, 80, 30);
+    QSignalSpy geklickt(&knopf, &QPushButton::clicked);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    fenster.setFocus();
+    QCOMPARE(QApplication::focusWidget(), &fenster);
+    QWindow *w = fenster.windowHandle();
+    const QPointF punkt = knopf.geometry().center();
+    using Zustellung = QWindowSystemInterface::AsynchronousDelivery;
+    for (const Eingabe &e : std::as_const(eingaben)) {
+        if (e.art == Eingabe::Klick) {
+            QWindowSystemInterface::handleMouseEvent<Zustellung>(
+                w, punkt, w->mapToGlobal(punkt), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+            QWindowSystemInterface::handleMouseEvent<Zustellung>(
+                w, punkt, w->mapToGlobal(punkt), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        } else {
+            QWindowSystemInterface::handleKeyEvent<Zustellung>(
+                w, e.art == Eingabe::Druecken ? QEvent::KeyPress : QEvent::KeyRelease, e.taste,
+                Qt::NoModifier, e.text);
+        }
+    }
+    {
+        const Lauf lauf;
+        eingabenZustellen();
+    }
+    QCOMPARE(fenster.eingaben, beimFormular);
+    QCOMPARE(geklickt.size(), klicks);
+#endif
+}
+
+void TstPlatform::gehalteneTasteIstEinDruck_data()
+{
+    // As an X server sends a key held down: the press, then for each repeat
+    // a release and a press of the same time, then the release.
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<QList<ulong>>("zeiten"); // press, release, press, release...
+    QTest::addColumn<int>("schaltungen");
+    QTest::addColumn<QStringList>("beimFormular");
+    const QList<ulong> gehalten{100, 760, 760, 800, 800, 840, 840, 900};
+    // The shortcut takes the repeats, as it does outside a run, and acts on none.
+    QTest::newRow("F11 held") << int(Qt::Key_F11) << gehalten << 1 << QStringList();
+    QTest::newRow("F11 twice") << int(Qt::Key_F11) << QList<ulong>{100, 180, 260, 330} << 2 << QStringList();
+    QTest::newRow("F11 twice, the second held")
+        << int(Qt::Key_F11) << QList<ulong>{100, 180, 260, 900, 900, 940} << 2 << QStringList();
+    QTest::newRow("a held") << int(Qt::Key_A) << gehalten << 0
+                            << QStringList{QStringLiteral("Taste a"), QStringLiteral("Taste a wiederholt"),
+                                           QStringLiteral("Taste a wiederholt"),
+                                           QStringLiteral("Taste a wiederholt")};
+}
+
+void TstPlatform::gehalteneTasteIstEinDruck()
+{
+    // A key held down during a run counts once, as outside it, both for a
+    // shortcut that takes no repeats and for a widget that tells them.
+#ifndef STOPPFINK_QPA
+    QSKIP("built without Qt's window-system interface (qt6-base-private-dev)");
+#else
+    QFETCH(int, taste);
+    QFETCH(QList<ulong>, zeiten);
+    QFETCH(int, schaltungen);
+    QFETCH(QStringList, beimFormular);
+    Empfaenger fenster;
+    fenster.resize(100, 100);
+    QShortcut kurz(Qt::Key_F11, &fenster);
+    kurz.setAutoRepeat(false);
+    QSignalSpy geschaltet(&kurz, &QShortcut::activated);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    fenster.setFocus();
+    QWindow *w = fenster.windowHandle();
+    const QString text = taste == Qt::Key_A ? QStringLiteral("a") : QString();
+    using Zustellung = QWindowSystemInterface::AsynchronousDelivery;
+    for (int i = 0; i < zeiten.size(); ++i)
+        QWindowSystemInterface::handleKeyEvent<Zustellung>(
+            w, zeiten[i], i % 2 ? QEvent::KeyRelease : QEvent::KeyPress, taste, Qt::NoModifier, text);
+    {
+        const Lauf lauf;
+        eingabenZustellen();
+    }
+    QCOMPARE(geschaltet.size(), schaltungen);
+    QCOMPARE(fenster.eingaben, beimFormular);
 #endif
 }
 
