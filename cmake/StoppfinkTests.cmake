@@ -4,6 +4,8 @@
 #
 # Every test carries one label, so that `ctest -L unit` gives a quick answer
 # while working and the slow kinds can be run on their own:
+#   kern         the core's own tests (doctest, no Qt), here and cross-built
+#                for Windows under Wine
 #   unit         QtTest programs, offscreen and in-process, seconds in all:
 #                no X server, no sound server, no real waiting
 #   integration  a part of the program against something real beside it, or
@@ -15,7 +17,7 @@
 #                compositor where it needs a display
 #   paket        installing the build tree, building and installing the package
 #   stil         the tree against the project's written style (its format)
-set(STOPPFINK_TESTLABELS unit integration e2e paket stil)
+set(STOPPFINK_TESTLABELS kern unit integration e2e paket stil)
 
 function(stoppfink_label name label)
     if(NOT label IN_LIST STOPPFINK_TESTLABELS)

@@ -2,6 +2,8 @@
 #include "countdown/hauptfenster.h"
 #include "countdown/zugang.h"
 
+#include "kern/zahltext.h"
+
 #include "lock/passwort.h"
 #include "platform/lauf.h"
 #include "platform/meldungen.h"
@@ -130,7 +132,7 @@ void signal(const TKurzText &wav)
     case tonKeiner:
         return;
     case tonWavDateien:
-        sndPlaySoundA(wav.text(), SND_ASYNC);
+        sndPlaySoundA(QByteArray::fromStdString(wav.text()), SND_ASYNC);
         return;
     default:
         MessageBeep(0);
@@ -161,17 +163,7 @@ QStringList laufTexte()
 
 QString ZahlText(std::uint16_t Zahl)
 {
-    const QString ziffern = QString::number(Zahl);
-    switch (Einstellungen.Anzeige) {
-    case anzeigeSekunden: {
-        static const int kLeer[] = {0, 5, 3, 1, 0, 0};
-        return QString(kLeer[ziffern.size()], QLatin1Char(' ')) + ziffern;
-    }
-    case anzeigeMinutenSekunden:
-        return QStringLiteral("%1:%2").arg(Zahl / 60).arg(Zahl % 60, 2, 10, QLatin1Char('0'));
-    default:
-        return ziffern;
-    }
+    return QString::fromStdString(ZahlText(Zahl, Einstellungen.Anzeige));
 }
 
 QPoint fensterplatz(const QRect &verfuegbar)

@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Colours as the program names them: 32-bit values 0x00BBGGRR.
+// The core's colours (kern/farben.h) as Qt draws them.
+
+#include "kern/farben.h"
 
 #include <QColor>
 
-#include <cstdint>
-
 namespace platform {
 
-using TColor = std::uint32_t;
-
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clGray = 0x808080;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clBlue = 0xFF0000;
+using kern::clBlack;
+using kern::clBlue;
+using kern::clGray;
+using kern::clGreen;
+using kern::clRed;
+using kern::clSilver;
+using kern::clYellow;
+using kern::TColor;
 
 constexpr QRgb alsRgb(TColor farbe)
 {
-    return qRgb(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
+    return qRgb(kern::rotVon(farbe), kern::gruenVon(farbe), kern::blauVon(farbe));
 }
 
 inline QColor alsQColor(TColor farbe)

@@ -40,6 +40,11 @@ laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fo
 pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio-utils desktop-file-utils appstream
     clang libclang-rt-14-dev strace chromium curl zbar-tools python3 clang-format qt6-base-private-dev"
 
+# The core's tests: doctest, and for their Windows build the MinGW-w64 cross
+# compiler (posix threads) and Wine to run it. Only the test stages install
+# them.
+kernpruefen="doctest-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine"
+
 # The tests start a private sound server of the kind the machine has, beside
 # its own: PipeWire where PipeWire is installed and PulseAudio is not (Debian
 # 12's desktops: installing pulseaudio there would remove PipeWire's sound
@@ -102,7 +107,7 @@ stufe_pakete() {
 
 stufe_testpakete() {
     # shellcheck disable=SC2086
-    pakete_installieren $pruefen $paketbau $klangserver
+    pakete_installieren $pruefen $kernpruefen $paketbau $klangserver
 }
 
 # The build tree keeps its own password setting, apart from an installed one.
@@ -144,6 +149,10 @@ stufe_pruefen() {
         rm -rf "$korpus"
     done
 
+    # The core once more, cross-built for Windows, its tests run under Wine
+    # in a Wine prefix of the build tree's own.
+    kern_windows || gescheitert="$gescheitert kern-windows"
+
     # Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     cmake --preset asan
     cmake --build build-asan -j"$(nproc)"
@@ -154,6 +163,27 @@ stufe_pruefen() {
         exit 1
     fi
 }
+
+# In a subshell of its own, so that Wine's settings stay with it.
+kern_windows() (
+    cmake -S kern -B build-kern-windows -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DSTOPPFINK_WERROR=ON || exit 1
+    cmake --build build-kern-windows -j"$(nproc)" || exit 1
+    WINEPREFIX="$(pwd)/build-kern-windows/wine"
+    WINEDEBUG=-all
+    # No prompts to install Mono or Gecko: the tests need neither.
+    WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot -i > build-kern-windows/wineboot.log 2>&1 || {
+            tail -n 20 build-kern-windows/wineboot.log
+            exit 1
+        }
+    fi
+    # A program started before a new prefix has settled waits for it.
+    wineserver -w
+    cd build-kern-windows && ctest --output-on-failure
+)
 
 stufe_starten() {
     if [ ! -e "$passwort" ]; then

@@ -110,7 +110,7 @@ void TstStart::start()
         QCOMPARE(aufzeichner.boxen[0].text, box);
         QVERIFY(!hauptfensterSichtbar);
         // The rest of the record keeps the defaults.
-        QCOMPARE(Einstellungen.WavSignal1.text(), QByteArray("signal1.wav"));
+        QCOMPARE(QByteArray::fromStdString(Einstellungen.WavSignal1.text()), QByteArray("signal1.wav"));
     }
 }
 

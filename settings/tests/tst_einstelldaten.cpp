@@ -34,7 +34,7 @@ void TstEinstellDaten::standardWerteUeberLangemNamen()
 {
     Einstellungen.WavSignal1.setText("ein-langer-name-20ch");
     StandardWerte();
-    QCOMPARE(Einstellungen.WavSignal1.text(), QByteArray("signal1.wav"));
+    QCOMPARE(QByteArray::fromStdString(Einstellungen.WavSignal1.text()), QByteArray("signal1.wav"));
     // Only the length byte and the first eleven characters are written.
     QCOMPARE(QByteArray(Einstellungen.WavSignal1.Zeichen.data(), 20), QByteArray("signal1.wavname-20ch"));
 }
@@ -51,8 +51,8 @@ void TstEinstellDaten::bildHinUndZurueck()
     ausBytes(daten, bild);
     BYTES_VERGLEICHEN(alsBytes(daten), bild);
     QCOMPARE(daten.VorbSekunden, quint16(0x300B));
-    QCOMPARE(daten.WavSignal1.text().size(), 5);
-    QCOMPARE(daten.WavSignal2.text().size(), 250);
+    QCOMPARE(daten.WavSignal1.text().size(), std::size_t(5));
+    QCOMPARE(daten.WavSignal2.text().size(), std::size_t(250));
     QCOMPARE(daten.Fuellbyte, std::uint8_t(bild[767]));
 
     bild[0] = '\xFF';
@@ -76,7 +76,7 @@ void TstEinstellDaten::kurzesBildUeberschreibtNurDenAnfang()
     QCOMPARE(Einstellungen.TimerFaktor, quint16(5));
     QCOMPARE(Einstellungen.Anzeige, quint16(1));
     QCOMPARE(Einstellungen.Tonsignal, quint16(2));
-    QCOMPARE(Einstellungen.WavSignal3.text(), QByteArray("signal3.wav"));
+    QCOMPARE(QByteArray::fromStdString(Einstellungen.WavSignal3.text()), QByteArray("signal3.wav"));
 
     // An odd length splits a number: its low byte from the file, its high byte kept.
     Einstellungen.Anzeige = 0x0102;
@@ -91,7 +91,7 @@ void TstEinstellDaten::laengenbyteUeberDerKapazitaet()
     TEinstellDaten daten;
     ausBytes(daten, bild);
     QCOMPARE(daten.WavSignal1.Laenge, std::uint8_t(255));
-    QCOMPARE(daten.WavSignal1.text(), QByteArray(250, 'x'));
+    QCOMPARE(QByteArray::fromStdString(daten.WavSignal1.text()), QByteArray(250, 'x'));
     // The byte itself is kept, so a save gives the file back unchanged.
     BYTES_VERGLEICHEN(alsBytes(daten), bild);
 }

@@ -375,7 +375,7 @@ void TstEinstellDialog::standardOhneSpeichern()
     QCOMPARE(m_form->RadioGroup2->ItemIndex(), 2);
     QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
     QCOMPARE(Einstellungen.VorbSekunden, quint16(10)); // the defaults hold although cancelled
-    QCOMPARE(Einstellungen.WavSignal1.text(), QByteArray("signal1.wav"));
+    QCOMPARE(QByteArray::fromStdString(Einstellungen.WavSignal1.text()), QByteArray("signal1.wav"));
     QVERIFY(!QFile::exists(m_datei));
 }
 
