@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/EinstellDialog.h"
 
+#include "kern/korrektur.h"
 #include "platform/meldungen.h"
-#include "platform/zahlen.h"
 #include "settings/einstelldatei.h"
 #include "settings/einstelldaten.h"
 
@@ -95,74 +95,29 @@ void TEinstellDialogForm::RadioGroup1Click()
         w->setEnabled(minuten);
 }
 
-namespace {
-
-/** The low 16 bits of a converted field. */
-std::uint16_t feld16(const QLineEdit *feld)
-{
-    return static_cast<std::uint16_t>(platform::StrToInt(feld->text()));
-}
-
-/** Minutes and seconds in 16-bit arithmetic; the minutes are converted first. */
-std::uint16_t minutenSekunden(const QLineEdit *minutenFeld, const QLineEdit *sekundenFeld)
-{
-    const auto minuten = static_cast<std::uint32_t>(platform::StrToInt(minutenFeld->text()));
-    const auto sekunden = static_cast<std::uint32_t>(platform::StrToInt(sekundenFeld->text()));
-    return static_cast<std::uint16_t>(minuten * 60u + sekunden);
-}
-
-} // namespace
-
 void TEinstellDialogForm::DatenUebernehmen()
 {
-    int Korrekturen = 0;
-    const auto begrenzen = [&Korrekturen](std::uint16_t &wert, std::uint16_t hoechstens) {
-        if (wert < 1) {
-            wert = 1;
-            ++Korrekturen;
-        }
-        if (wert > hoechstens) {
-            wert = hoechstens;
-            ++Korrekturen;
-        }
-    };
-    const auto schwelle = [&Korrekturen](std::uint16_t &wert, const QLineEdit *feld, std::uint16_t dauer) {
-        const std::int32_t zahl = platform::StrToInt(feld->text());
-        if (zahl < 0) {
-            wert = 0;
-            ++Korrekturen;
-        } else {
-            wert = static_cast<std::uint16_t>(zahl);
-        }
-        if (dauer < wert) {
-            wert = dauer;
-            ++Korrekturen;
-        }
-    };
-
-    Einstellungen.Anzeige = static_cast<std::uint16_t>(RadioGroup1->ItemIndex());
-    Einstellungen.Tonsignal = static_cast<std::uint16_t>(RadioGroup2->ItemIndex());
-    switch (Einstellungen.Anzeige) {
-    case anzeigeSekunden:
-        Einstellungen.VorbSekunden = feld16(Edit1);
-        begrenzen(Einstellungen.VorbSekunden, 1000);
-        Einstellungen.ArbeitSekunden = feld16(Edit5);
-        begrenzen(Einstellungen.ArbeitSekunden, 1000);
+    kern::DialogEingaben eingaben;
+    eingaben.anzeige = RadioGroup1->ItemIndex();
+    eingaben.tonsignal = RadioGroup2->ItemIndex();
+    const QLineEdit *felder[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    for (std::size_t i = 0; i < eingaben.feld.size(); ++i) {
+        const QString text = felder[i]->text();
+        eingaben.feld[i].assign(reinterpret_cast<const char16_t *>(text.utf16()),
+                                static_cast<std::size_t>(text.size()));
+    }
+    const kern::UebernahmeErgebnis ergebnis = kern::datenUebernehmen(Einstellungen, eingaben);
+    switch (ergebnis.art) {
+    case kern::Uebernahme::KeineZahl:
+        // The platform's conversion error: it ends the handler, and the
+        // standard error box shows it.
+        throw platform::Fehler(QString::fromStdString(ergebnis.meldung));
+    case kern::Uebernahme::Korrigiert:
+        platform::fehlerBox(QString::fromStdString(ergebnis.meldung));
         break;
-    case anzeigeMinutenSekunden:
-        Einstellungen.VorbSekunden = minutenSekunden(Edit2, Edit3);
-        begrenzen(Einstellungen.VorbSekunden, 600);
-        Einstellungen.ArbeitSekunden = minutenSekunden(Edit6, Edit7);
-        begrenzen(Einstellungen.ArbeitSekunden, 600);
-        break;
-    default:
+    case kern::Uebernahme::Uebernommen:
         break;
     }
-    schwelle(Einstellungen.VorbSignalAb, Edit4, Einstellungen.VorbSekunden);
-    schwelle(Einstellungen.ArbeitSignalAb, Edit8, Einstellungen.ArbeitSekunden);
-    if (Korrekturen > 0)
-        platform::fehlerBox(QStringLiteral("Fehler in den Einstellungsdaten korrigiert!\r\r"
-                                           "Kontrollieren Sie eventuell die Einstellungen nochmals!"));
 }
 
 void TEinstellDialogForm::BitBtn1Click()

@@ -9,6 +9,7 @@
 #include "kern/cp1252.h"
 #include "kern/einstelldaten.h"
 #include "kern/farben.h"
+#include "kern/korrektur.h"
 #include "kern/zahlen.h"
 #include "kern/zahltext.h"
 
@@ -117,14 +118,22 @@ TEST_CASE("count texts in every display mode")
         const char *text;
     };
     const Fall faelle[] = {
-        {65, anzeigeMinutenSekunden, "1:05"},    {60, anzeigeMinutenSekunden, "1:00"},
-        {59, anzeigeMinutenSekunden, "0:59"},    {600, anzeigeMinutenSekunden, "10:00"},
-        {0, anzeigeMinutenSekunden, "0:00"},     {65535, anzeigeMinutenSekunden, "1092:15"},
-        {10, anzeigeMinutenSekunden, "0:10"},    {7, anzeigeSekunden, "     7"},
-        {0, anzeigeSekunden, "     0"},          {42, anzeigeSekunden, "   42"},
-        {10, anzeigeSekunden, "   10"},          {100, anzeigeSekunden, " 100"},
-        {999, anzeigeSekunden, " 999"},          {1000, anzeigeSekunden, "1000"},
-        {65535, anzeigeSekunden, "65535"},       {5, 2, "5"},
+        {65, anzeigeMinutenSekunden, "1:05"},
+        {60, anzeigeMinutenSekunden, "1:00"},
+        {59, anzeigeMinutenSekunden, "0:59"},
+        {600, anzeigeMinutenSekunden, "10:00"},
+        {0, anzeigeMinutenSekunden, "0:00"},
+        {65535, anzeigeMinutenSekunden, "1092:15"},
+        {10, anzeigeMinutenSekunden, "0:10"},
+        {7, anzeigeSekunden, "     7"},
+        {0, anzeigeSekunden, "     0"},
+        {42, anzeigeSekunden, "   42"},
+        {10, anzeigeSekunden, "   10"},
+        {100, anzeigeSekunden, " 100"},
+        {999, anzeigeSekunden, " 999"},
+        {1000, anzeigeSekunden, "1000"},
+        {65535, anzeigeSekunden, "65535"},
+        {5, 2, "5"},
         {65535, 7, "65535"},
     };
     for (const Fall &fall : faelle) {
@@ -211,4 +220,145 @@ TEST_CASE("colours are 0x00BBGGRR")
     CHECK(kern::gruenVon(kern::clGreen) == 0x80);
     CHECK(kern::farbeAus(0xFF, 0xFF, 0) == kern::clYellow);
     CHECK(kern::farbeAus(0x80, 0x80, 0x80) == kern::clGray);
+}
+
+namespace {
+
+/** The dialog holding @p felder (Edit1 to Edit8) in display mode @p anzeige, sound 2. */
+kern::DialogEingaben eingaben(int anzeige, std::array<const char16_t *, 8> felder)
+{
+    kern::DialogEingaben e;
+    e.anzeige = anzeige;
+    e.tonsignal = tonWavDateien;
+    for (std::size_t i = 0; i < felder.size(); ++i)
+        e.feld[i] = felder[i];
+    return e;
+}
+
+} // namespace
+
+TEST_CASE("entries are taken over with their corrections")
+{
+    struct Fall
+    {
+        const char *name;
+        int anzeige;
+        std::array<const char16_t *, 8> felder;
+        std::uint16_t vorb, vorbAb, arbeit, arbeitAb;
+        bool korrigiert;
+    };
+    // Edit1 seconds, Edit2:Edit3 minutes and seconds, Edit4 its threshold;
+    // Edit5 to Edit8 the same for the work phase.
+    const Fall faelle[] = {
+        {"within the limits", 1, {u"x", u"0", u"10", u"3", u"x", u"1", u"0", u"3"}, 10, 3, 60, 3, false},
+        {"seconds 0 and 5000", 0, {u"0", u"x", u"x", u"0", u"5000", u"x", u"x", u"0"}, 1, 0, 1000, 0, true},
+        {"10:30 becomes 600", 1, {u"", u"10", u"30", u"3", u"", u"1", u"0", u"3"}, 600, 3, 60, 3, true},
+        {"0:00 becomes 1", 1, {u"", u"0", u"10", u"3", u"", u"0", u"0", u"0"}, 10, 3, 1, 0, true},
+        {"65536 + 30 keeps 30", 0, {u"65566", u"", u"", u"3", u"60", u"", u"", u"3"}, 30, 3, 60, 3, false},
+        {"-1 is 65535, cut to 1000", 0, {u"-1", u"", u"", u"3", u"60", u"", u"", u"3"}, 1000, 3, 60, 3, true},
+        {"threshold 99 over 30", 0, {u"30", u"", u"", u"99", u"60", u"", u"", u"3"}, 30, 30, 60, 3, true},
+        {"threshold -5", 0, {u"30", u"", u"", u"-5", u"60", u"", u"", u"3"}, 30, 0, 60, 3, true},
+        {"space before, dollar hex",
+         0,
+         {u" 10", u"", u"", u"$1E", u"60", u"", u"", u"3"},
+         10,
+         10,
+         60,
+         3,
+         true},
+        {"1:75 is 135 seconds", 1, {u"", u"1", u"75", u"3", u"", u"1", u"-30", u"3"}, 135, 3, 30, 3, false},
+        {"mode 2 keeps the durations",
+         2,
+         {u"x", u"x", u"x", u"3", u"x", u"x", u"x", u"3"},
+         20,
+         3,
+         40,
+         3,
+         false},
+    };
+    for (const Fall &fall : faelle) {
+        CAPTURE(fall.name);
+        TEinstellDaten daten;
+        daten.VorbSekunden = 20;
+        daten.ArbeitSekunden = 40;
+        const kern::UebernahmeErgebnis ergebnis =
+            kern::datenUebernehmen(daten, eingaben(fall.anzeige, fall.felder));
+        CHECK(daten.Anzeige == fall.anzeige);
+        CHECK(daten.Tonsignal == tonWavDateien);
+        CHECK(daten.VorbSekunden == fall.vorb);
+        CHECK(daten.VorbSignalAb == fall.vorbAb);
+        CHECK(daten.ArbeitSekunden == fall.arbeit);
+        CHECK(daten.ArbeitSignalAb == fall.arbeitAb);
+        CHECK(ergebnis.art ==
+              (fall.korrigiert ? kern::Uebernahme::Korrigiert : kern::Uebernahme::Uebernommen));
+        CHECK(ergebnis.meldung == (fall.korrigiert ? kern::korrekturMeldung() : std::string()));
+    }
+    CHECK(kern::korrekturMeldung() == "Fehler in den Einstellungsdaten korrigiert!\r\rKontrollieren Sie "
+                                      "eventuell die Einstellungen nochmals!");
+}
+
+TEST_CASE("a field that is no number ends the taking over there")
+{
+    struct Fall
+    {
+        const char *name;
+        int anzeige;
+        std::array<const char16_t *, 8> felder;
+        int feld;
+        const char *meldung;
+        std::uint16_t vorb, arbeit;
+    };
+    const Fall faelle[] = {
+        {"trailing space",
+         0,
+         {u"10 ", u"", u"", u"3", u"60", u"", u"", u"3"},
+         1,
+         "'10 ' ist kein g\xc3\xbcltiger Integerwert",
+         7,
+         9},
+        {"empty work field",
+         0,
+         {u"10", u"", u"", u"3", u"", u"", u"", u"3"},
+         5,
+         "'' ist kein g\xc3\xbcltiger Integerwert",
+         10,
+         9},
+        {"minutes before seconds",
+         1,
+         {u"", u"a", u"b", u"3", u"", u"1", u"0", u"3"},
+         2,
+         "'a' ist kein g\xc3\xbcltiger Integerwert",
+         7,
+         9},
+        {"umlaut in a threshold",
+         0,
+         {u"10", u"", u"", u"\u00e4", u"60", u"", u"", u"3"},
+         4,
+         "'\xc3\xa4' ist kein g\xc3\xbcltiger Integerwert",
+         10,
+         60},
+        {"out of range",
+         0,
+         {u"2147483648", u"", u"", u"3", u"60", u"", u"", u"3"},
+         1,
+         "'2147483648' ist kein g\xc3\xbcltiger Integerwert",
+         7,
+         9},
+    };
+    for (const Fall &fall : faelle) {
+        CAPTURE(fall.name);
+        TEinstellDaten daten;
+        daten.VorbSekunden = 7;
+        daten.ArbeitSekunden = 9;
+        daten.Anzeige = 5;
+        const kern::UebernahmeErgebnis ergebnis =
+            kern::datenUebernehmen(daten, eingaben(fall.anzeige, fall.felder));
+        CHECK(ergebnis.art == kern::Uebernahme::KeineZahl);
+        CHECK(ergebnis.feld == fall.feld);
+        CHECK(ergebnis.meldung == fall.meldung);
+        // What came before the field stays taken over; the rest keeps its value.
+        CHECK(daten.Anzeige == fall.anzeige);
+        CHECK(daten.VorbSekunden == fall.vorb);
+        CHECK(daten.ArbeitSekunden == fall.arbeit);
+    }
 }
