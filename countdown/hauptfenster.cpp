@@ -37,15 +37,6 @@ Q_LOGGING_CATEGORY(lcAnzeige, "stoppfink.anzeige", QtInfoMsg)
 
 namespace {
 
-constexpr DWORD kPause = 950;
-constexpr DWORD kSignalPause = 800;
-
-/** The pause after a count: shorter from one above the signal threshold on. */
-DWORD pauseNach(int i, int signalAb)
-{
-    return i > signalAb + 1 ? kPause : kSignalPause;
-}
-
 /** Where the main window stands when the screen has room for it there. */
 constexpr QPoint kFensterPlatz(192, 107);
 /** The main window's outer size, frame included. */
@@ -126,36 +117,12 @@ private:
     bool &m_endet;
 };
 
-void signal(const TKurzText &wav)
-{
-    switch (Einstellungen.Tonsignal) {
-    case tonKeiner:
-        return;
-    case tonWavDateien:
-        sndPlaySoundA(QByteArray::fromStdString(wav.text()), SND_ASYNC);
-        return;
-    default:
-        MessageBeep(0);
-    }
-}
-
-/**
- * Texts as wide as the widest a run with the current settings shows: the
- * first count of each phase (the counts after it are no longer, and every
- * digit of the display's font is as wide as any other) ending in each
- * digit, "Los" and "Halt".
- */
+/** Texts as wide as the widest a run with the current settings shows. */
 QStringList laufTexte()
 {
-    QStringList texte{QStringLiteral("Los"), QStringLiteral("Halt")};
-    const int arbeit = std::max<int>(Einstellungen.ArbeitSekunden, 1) - 1;
-    for (const int erste : {int(Einstellungen.VorbSekunden), arbeit}) {
-        if (erste < 1)
-            continue;
-        const QString text = ZahlText(static_cast<std::uint16_t>(erste));
-        for (char ziffer = '0'; ziffer <= '9'; ++ziffer)
-            texte << text.chopped(1) + QLatin1Char(ziffer);
-    }
+    QStringList texte;
+    for (const std::string &text : kern::laufTexte(Einstellungen))
+        texte << QString::fromStdString(text);
     return texte;
 }
 
@@ -480,66 +447,54 @@ void TmainForm::displayZeigen(const QString &text)
 
 void TmainForm::LaufVorbereitung()
 {
-    startSperren();
-    m_phase = Laufphase::Vorbereitung;
-    Shape2->setBrushColor(clYellow);
-    Shape2->repaint();
-    Shape1->setBrushColor(clGray);
-    Shape1->repaint();
-    emit gezeigt();
-    m_displayFarbe = clYellow;
-
-    const int signalAb = Einstellungen.VorbSignalAb;
-    for (int i = Einstellungen.VorbSekunden; i >= 1; --i) {
-        if (i <= signalAb)
-            TonSekunde();
-        displayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
-        Sleep(pauseNach(i, signalAb));
-    }
-    TonLos();
-    m_displayFarbe = clGreen;
-    displayZeigen(QStringLiteral("Los"));
-    Sleep(pauseNach(0, signalAb));
+    kern::LaufVorbereitung(*this, Einstellungen);
 }
 
 void TmainForm::LaufArbeit()
 {
-    startSperren();
-    m_phase = Laufphase::Arbeit;
-    Shape3->setBrushColor(clGreen);
-    Shape3->repaint();
-    Shape2->setBrushColor(clGray);
-    Shape2->repaint();
-    emit gezeigt();
-    m_displayFarbe = clGreen;
+    kern::LaufArbeit(*this, Einstellungen);
+}
 
-    const int signalAb = Einstellungen.ArbeitSignalAb;
-    // A work phase of 0 s (only from a settings file) runs as one of 1 s: a
-    // 16-bit count down from 65535 would hold the screen for 18 hours.
-    const int sekunden = std::max<int>(Einstellungen.ArbeitSekunden, 1);
-    // From the threshold on the middle light joins in yellow; the count shown
-    // then stays green, the next ones come in yellow.
-    const auto gelbAb = [this] {
-        m_displayFarbe = clYellow;
-        Shape2->setBrushColor(clYellow);
-        Shape2->repaint();
-        emit gezeigt();
-    };
-    for (int i = sekunden - 1; i >= 1; --i) {
-        if (i <= signalAb)
-            TonSekunde();
-        displayZeigen(ZahlText(static_cast<std::uint16_t>(i)));
-        if (i == signalAb)
-            gelbAb();
-        Sleep(pauseNach(i, signalAb));
-    }
-    // A threshold of 0 is reached with "Halt" itself.
-    if (signalAb == 0)
-        gelbAb();
-    TonHalt();
-    m_displayFarbe = clRed;
-    m_phase = Laufphase::Halt;
-    displayZeigen(QStringLiteral("Halt"));
+void TmainForm::phaseSetzen(Laufphase phase)
+{
+    m_phase = phase;
+}
+
+void TmainForm::lichtZeigen(int licht, TColor farbe)
+{
+    TShape *lampe = licht == 1 ? Shape1 : licht == 2 ? Shape2 : Shape3;
+    lampe->setBrushColor(farbe);
+    lampe->repaint();
+}
+
+void TmainForm::displayZeigen(const std::string &text, TColor farbe)
+{
+    m_displayFarbe = farbe;
+    displayZeigen(QString::fromStdString(text));
+}
+
+void TmainForm::lichterGezeigt()
+{
+    emit gezeigt();
+}
+
+void TmainForm::pause(std::uint32_t ms)
+{
+    Sleep(ms);
+}
+
+void TmainForm::systemTon()
+{
+    MessageBeep(0);
+}
+
+void TmainForm::wavSpielen(const std::string &name)
+{
+    sndPlaySoundA(QByteArray::fromStdString(name), SND_ASYNC);
+}
+
+void TmainForm::haltErreicht()
+{
     Timer1->setEnabled(true);
     HaltAktiv = true;
 }
@@ -559,15 +514,15 @@ void TmainForm::AmpelReset()
 
 void TmainForm::TonSekunde()
 {
-    signal(Einstellungen.WavSignal1);
+    kern::tonSignal(*this, Einstellungen, Einstellungen.WavSignal1);
 }
 
 void TmainForm::TonLos()
 {
-    signal(Einstellungen.WavSignal2);
+    kern::tonSignal(*this, Einstellungen, Einstellungen.WavSignal2);
 }
 
 void TmainForm::TonHalt()
 {
-    signal(Einstellungen.WavSignal3);
+    kern::tonSignal(*this, Einstellungen, Einstellungen.WavSignal3);
 }

@@ -9,6 +9,7 @@
 // it comes after "Halt", is platform/lauf.h's to say.
 
 #include "countdown/projektor.h"
+#include "kern/lauf.h"
 #include "platform/farben.h"
 #include "platform/komponenten/komponenten.h"
 #include "ui_hauptfenster.h"
@@ -46,7 +47,7 @@ QPoint fensterplatz(const QRect &verfuegbar);
  */
 QSize fenstergroesse(const QRect &verfuegbar, QSize rahmen);
 
-class TmainForm : public QWidget, public Ui::TmainForm
+class TmainForm : public QWidget, public Ui::TmainForm, private kern::LaufFenster
 {
     Q_OBJECT
 public:
@@ -69,7 +70,7 @@ public:
     bool sitzungEndet() const { return m_sitzungEndet; }
 
     /** Which countdown of a run is on; Halt from "Halt" until the display is emptied. */
-    enum class Laufphase { Keine, Vorbereitung, Arbeit, Halt };
+    using Laufphase = kern::Laufphase;
     Laufphase phase() const { return m_phase; }
 
 signals:
@@ -105,8 +106,18 @@ private:
     void platzieren(QScreen *bildschirm = nullptr);
     /** Follows the window's screen: its available area and the screen it is on. */
     void bildschirmFolgen();
-    void startSperren();
     void displayZeigen(const QString &text);
+
+    // What a run shows and does in this window (kern/lauf.h).
+    void startSperren() override;
+    void phaseSetzen(Laufphase phase) override;
+    void lichtZeigen(int licht, platform::TColor farbe) override;
+    void displayZeigen(const std::string &text, platform::TColor farbe) override;
+    void lichterGezeigt() override;
+    void pause(std::uint32_t ms) override;
+    void systemTon() override;
+    void wavSpielen(const std::string &name) override;
+    void haltErreicht() override;
     /** Runs a click's handler now, or, for a click during a run, after it (see platform/lauf.h). */
     void klicken(const std::function<void()> &handler);
 

@@ -16,7 +16,8 @@ std::string alsUtf8(const std::u16string &text)
     std::string utf8;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
@@ -53,7 +54,8 @@ public:
     /** Field @p nummer (1 to 8) converted, all 32 bits. */
     std::int32_t zahl(int nummer) const
     {
-        const std::optional<std::int32_t> wert = zahlLesen(m_eingaben.feld[static_cast<std::size_t>(nummer - 1)]);
+        const std::optional<std::int32_t> wert =
+            zahlLesen(m_eingaben.feld[static_cast<std::size_t>(nummer - 1)]);
         if (!wert)
             throw KeineZahl{nummer};
         return *wert;

@@ -10,9 +10,11 @@
 #include "kern/einstelldaten.h"
 #include "kern/farben.h"
 #include "kern/korrektur.h"
+#include "kern/lauf.h"
 #include "kern/zahlen.h"
 #include "kern/zahltext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -361,4 +363,187 @@ TEST_CASE("a field that is no number ends the taking over there")
         CHECK(daten.VorbSekunden == fall.vorb);
         CHECK(daten.ArbeitSekunden == fall.arbeit);
     }
+}
+
+namespace {
+
+/** A window that writes down what a run asks of it, one line a call. */
+class Aufzeichner : public kern::LaufFenster
+{
+public:
+    std::vector<std::string> zeilen;
+
+    void startSperren() override { zeilen.push_back("start gesperrt"); }
+    void phaseSetzen(kern::Laufphase phase) override
+    {
+        const char *namen[] = {"keine", "vorbereitung", "arbeit", "halt"};
+        zeilen.push_back(std::string("phase ") + namen[static_cast<int>(phase)]);
+    }
+    void lichtZeigen(int licht, kern::TColor farbe) override
+    {
+        zeilen.push_back("licht " + std::to_string(licht) + " " + name(farbe));
+    }
+    void displayZeigen(const std::string &text, kern::TColor farbe) override
+    {
+        zeilen.push_back("text '" + text + "' " + name(farbe));
+    }
+    void lichterGezeigt() override { zeilen.push_back("gezeigt"); }
+    void pause(std::uint32_t ms) override { zeilen.push_back("pause " + std::to_string(ms)); }
+    void systemTon() override { zeilen.push_back("systemton"); }
+    void wavSpielen(const std::string &name) override { zeilen.push_back("wav " + name); }
+    void haltErreicht() override { zeilen.push_back("halt erreicht"); }
+
+private:
+    static std::string name(kern::TColor farbe)
+    {
+        switch (farbe) {
+        case kern::clRed:
+            return "rot";
+        case kern::clYellow:
+            return "gelb";
+        case kern::clGreen:
+            return "gruen";
+        case kern::clGray:
+            return "grau";
+        default:
+            return std::to_string(farbe);
+        }
+    }
+};
+
+/** The lines of a whole run with @p daten. */
+std::vector<std::string> lauf(const TEinstellDaten &daten)
+{
+    Aufzeichner fenster;
+    kern::LaufVorbereitung(fenster, daten);
+    kern::LaufArbeit(fenster, daten);
+    return fenster.zeilen;
+}
+
+/** The lines of a count: its signal when due, its text, its pause. */
+void zaehlen(std::vector<std::string> &z, const std::string &text, const char *farbe, bool signal,
+             std::uint32_t pause)
+{
+    if (signal)
+        z.push_back("wav signal1.wav");
+    z.push_back("text '" + text + "' " + farbe);
+    if (pause)
+        z.push_back("pause " + std::to_string(pause));
+}
+
+} // namespace
+
+TEST_CASE("a run with the defaults, step by step")
+{
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    std::vector<std::string> z = {"start gesperrt", "phase vorbereitung", "licht 2 gelb", "licht 1 grau",
+                                  "gezeigt"};
+    for (int i = 10; i >= 1; --i)
+        zaehlen(z, "0:" + std::string(i < 10 ? "0" : "") + std::to_string(i), "gelb", i <= 3,
+                i > 4 ? 950 : 800);
+    z.insert(z.end(), {"wav signal2.wav", "text 'Los' gruen", "pause 800", "start gesperrt", "phase arbeit",
+                       "licht 3 gruen", "licht 2 grau", "gezeigt"});
+    for (int i = 59; i >= 1; --i) {
+        const std::string text = "0:" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        zaehlen(z, text, i < 3 ? "gelb" : "gruen", i <= 3, 0);
+        if (i == 3)
+            z.insert(z.end(), {"licht 2 gelb", "gezeigt"});
+        z.push_back("pause " + std::to_string(i > 4 ? 950 : 800));
+    }
+    z.insert(z.end(), {"wav signal3.wav", "phase halt", "text 'Halt' rot", "halt erreicht"});
+    const std::vector<std::string> ist = lauf(daten);
+    for (std::size_t i = 0; i < std::max(ist.size(), z.size()); ++i) {
+        CAPTURE(i);
+        REQUIRE(i < ist.size());
+        REQUIRE(i < z.size());
+        CHECK(ist[i] == z[i]);
+    }
+}
+
+TEST_CASE("runs at the edges of the settings")
+{
+    struct Fall
+    {
+        const char *name;
+        std::uint16_t vorb, vorbAb, arbeit, arbeitAb, anzeige, ton;
+        std::vector<std::string> arbeitsphase; ///< the lines after "Los"'s pause
+    };
+    const std::vector<std::string> anfang = {"start gesperrt", "phase arbeit", "licht 3 gruen",
+                                             "licht 2 grau", "gezeigt"};
+    const std::vector<std::string> ende = {"phase halt", "text 'Halt' rot", "halt erreicht"};
+    const auto mit = [&](std::vector<std::string> mitte, std::vector<std::string> schluss) {
+        std::vector<std::string> z = anfang;
+        z.insert(z.end(), mitte.begin(), mitte.end());
+        z.insert(z.end(), schluss.begin(), schluss.end());
+        z.insert(z.end(), ende.begin(), ende.end());
+        return z;
+    };
+    const Fall faelle[] = {
+        {"one second of work: Halt follows Los", 1, 0, 1, 0, 0, 2,
+         mit({"licht 2 gelb", "gezeigt"}, {"wav signal3.wav"})},
+        {"no second of work runs as one", 1, 0, 0, 0, 0, 2,
+         mit({"licht 2 gelb", "gezeigt"}, {"wav signal3.wav"})},
+        {"threshold 1: yellow light at the last count, no yellow digit", 1, 0, 3, 1, 0, 2,
+         mit({"text '     2' gruen", "pause 800", "wav signal1.wav", "text '     1' gruen", "licht 2 gelb",
+              "gezeigt", "pause 800"},
+             {"wav signal3.wav"})},
+        {"threshold equal to the work: every count sounds, no yellow", 1, 0, 3, 3, 0, 2,
+         mit({"wav signal1.wav", "text '     2' gruen", "pause 800", "wav signal1.wav", "text '     1' gruen",
+              "pause 800"},
+             {"wav signal3.wav"})},
+        {"silent", 1, 0, 2, 1, 2, 0, mit({"text '1' gruen", "licht 2 gelb", "gezeigt", "pause 800"}, {})},
+        {"system sound, and any other mode as it", 1, 0, 2, 1, 2, 7,
+         mit({"systemton", "text '1' gruen", "licht 2 gelb", "gezeigt", "pause 800"}, {"systemton"})},
+    };
+    for (const Fall &fall : faelle) {
+        CAPTURE(fall.name);
+        TEinstellDaten daten;
+        StandardWerte(daten);
+        daten.VorbSekunden = fall.vorb;
+        daten.VorbSignalAb = fall.vorbAb;
+        daten.ArbeitSekunden = fall.arbeit;
+        daten.ArbeitSignalAb = fall.arbeitAb;
+        daten.Anzeige = fall.anzeige;
+        daten.Tonsignal = fall.ton;
+        const std::vector<std::string> ist = lauf(daten);
+        const auto los = std::find(ist.begin(), ist.end(), "text 'Los' gruen");
+        REQUIRE(los != ist.end());
+        CHECK(*(los + 1) == "pause 800");
+        CHECK(std::vector<std::string>(los + 2, ist.end()) == fall.arbeitsphase);
+    }
+}
+
+TEST_CASE("a preparation of 0 shows Los at once")
+{
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    daten.VorbSekunden = 0;
+    Aufzeichner fenster;
+    kern::LaufVorbereitung(fenster, daten);
+    CHECK(fenster.zeilen == std::vector<std::string>{"start gesperrt", "phase vorbereitung", "licht 2 gelb",
+                                                     "licht 1 grau", "gezeigt", "wav signal2.wav",
+                                                     "text 'Los' gruen", "pause 800"});
+}
+
+TEST_CASE("pauses and the widest texts of a run")
+{
+    CHECK(kern::pauseNach(5, 3) == 950);
+    CHECK(kern::pauseNach(4, 3) == 800);
+    CHECK(kern::pauseNach(0, 0) == 800);
+    CHECK(kern::pauseNach(2, 0) == 950);
+    CHECK(kern::pauseNach(65535, 65535) == 800);
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    daten.VorbSekunden = 600;
+    const std::vector<std::string> texte = kern::laufTexte(daten);
+    REQUIRE(texte.size() == 22);
+    CHECK(texte[0] == "Los");
+    CHECK(texte[1] == "Halt");
+    CHECK(texte[2] == "10:00");
+    CHECK(texte[11] == "10:09");
+    CHECK(texte[12] == "0:50");
+    daten.ArbeitSekunden = 1;
+    daten.VorbSekunden = 0;
+    CHECK(kern::laufTexte(daten).size() == 2);
 }
