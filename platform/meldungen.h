@@ -6,6 +6,8 @@
 // next event, which is why every handler runs inside sicherAusfuehren: an exception
 // must never reach Qt's event loop.
 
+#include "kern/einstelldatei.h"
+
 #include <QString>
 
 #include <exception>
@@ -26,9 +28,9 @@ private:
     QByteArray m_utf8;
 };
 
-/** The messages of the platform's stream errors. */
-inline const char *const LeseFehlerText = "Stream-Lesefehler";
-inline const char *const SchreibFehlerText = "Stream-Schreibfehler";
+/** The messages of the platform's stream errors, as the core names them. */
+inline const char *const LeseFehlerText = kern::kLeseFehlerText;
+inline const char *const SchreibFehlerText = kern::kSchreibFehlerText;
 
 /** The title of the application: the program file's name up to its first dot, all but the first letter small.
  */

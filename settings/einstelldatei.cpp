@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/einstelldatei.h"
 
+#include "kern/einstelldatei.h"
 #include "platform/datei.h"
 #include "platform/meldungen.h"
 #include "platform/platform.h"
 #include "settings/einstelldaten.h"
 
 #include <QFile>
+
+#include <utility>
+#include <vector>
 
 QByteArray EinstellPfad;
 QString EinstellDatei;
@@ -28,74 +32,106 @@ void einstellPfadSetzen()
         EinstellPfad += platform::Trenner;
 }
 
+namespace {
+
+/** The settings file under its full name, as the core's policy asks for it. */
+class DateiImOrdner : public kern::EinstellDateiSystem
+{
+public:
+    explicit DateiImOrdner(QByteArray name) : m_name(std::move(name)) {}
+
+    Fund nachsehen() override
+    {
+        switch (platform::Datei::nachsehen(m_name)) {
+        case platform::Datei::Fund::Nichts:
+            return Fund::Nichts;
+        case platform::Datei::Fund::Datei:
+            return Fund::Datei;
+        case platform::Datei::Fund::Unklar:
+            break;
+        }
+        return Fund::Unklar;
+    }
+
+    bool lesen(std::size_t hoechstens, std::vector<std::uint8_t> &bytes) override
+    {
+        platform::Datei datei(m_name, platform::Datei::Art::Lesen);
+        if (!datei.offen())
+            return false;
+        const QByteArray gelesen = datei.lesen(static_cast<qsizetype>(hoechstens));
+        bytes.assign(gelesen.cbegin(), gelesen.cend());
+        datei.schliessen();
+        return true;
+    }
+
+    void resteEntfernen() override { platform::Datei::resteEntfernen(m_name); }
+
+    Anlegen neuAnlegen(const EinstellBild &bild) override
+    {
+        switch (platform::Datei::neuAnlegen(m_name, alsQByteArray(bild))) {
+        case platform::Datei::Anlegen::Angelegt:
+            return Anlegen::Angelegt;
+        case platform::Datei::Anlegen::NichtErzeugt:
+            return Anlegen::NichtErzeugt;
+        case platform::Datei::Anlegen::NichtGeschrieben:
+            return Anlegen::NichtGeschrieben;
+        case platform::Datei::Anlegen::Vergeben:
+            break;
+        }
+        return Anlegen::Vergeben;
+    }
+
+    Schreiben schreiben(const EinstellBild &bild) override
+    {
+        platform::Datei datei(m_name, platform::Datei::Art::Schreiben);
+        if (!datei.offen())
+            return Schreiben::NichtGeoeffnet;
+        const bool geschrieben = datei.schreiben(alsQByteArray(bild));
+        return datei.schliessen() && geschrieben ? Schreiben::Geschrieben : Schreiben::NichtGeschrieben;
+    }
+
+private:
+    static QByteArray alsQByteArray(const EinstellBild &bild)
+    {
+        return QByteArray(reinterpret_cast<const char *>(bild.data()), static_cast<qsizetype>(bild.size()));
+    }
+
+    QByteArray m_name;
+};
+
+/** Shows what the policy says, in the box it names. */
+void melden(const kern::DateiMeldung &meldung)
+{
+    const QString text = QString::fromStdString(meldung.text);
+    switch (meldung.box) {
+    case kern::DateiMeldung::Box::Keine:
+        return;
+    case kern::DateiMeldung::Box::Fehler:
+        platform::fehlerBox(text);
+        return;
+    case kern::DateiMeldung::Box::Hinweis:
+        platform::hinweisBox(text);
+        return;
+    case kern::DateiMeldung::Box::Standard:
+        // The platform's own error: it ends the handler, and the standard error box shows it.
+        throw platform::Fehler(text);
+    }
+}
+
+} // namespace
+
 void EinstellungenLaden()
 {
     if (EinstellPfad.isEmpty())
         einstellPfadSetzen();
-    const QString kannNicht = QStringLiteral("Die Einstellungs-Datei\rkonnte nicht geöffnet werden!");
-    // Without a working directory there is no file to read: say so, keep the defaults.
-    if (EinstellPfad.isEmpty()) {
-        platform::fehlerBox(kannNicht);
-        return;
-    }
-    const QByteArray name = vollerName();
-    // A name that cannot even be looked up may well hide a file: that is no reason for the defaults.
-    if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts)
-        return;
-    platform::Datei datei(name, platform::Datei::Art::Lesen);
-    if (!datei.offen()) {
-        platform::fehlerBox(kannNicht);
-        return;
-    }
-    const QByteArray bild = datei.lesen(kDateiGroesse);
-    ausBytes(Einstellungen, bild);
-    datei.schliessen();
-    if (bild.size() < kDateiGroesse)
-        throw platform::Fehler(QString::fromLatin1(platform::LeseFehlerText));
+    DateiImOrdner datei(vollerName());
+    melden(kern::einstellungenLaden(Einstellungen, datei, !EinstellPfad.isEmpty()));
 }
 
 void EinstellungenSpeichern()
 {
     const QByteArray name = vollerName();
-    const QString nichtGespeichert =
-        QStringLiteral(" Fehler beim Speichern von: \r") + QFile::decodeName(name);
-    if (EinstellPfad.isEmpty()) {
-        // No working directory: a bare name would land wherever the process is now.
-        platform::hinweisBox(nichtGespeichert);
-        return;
-    }
-    // What an earlier save that was killed left behind goes now.
-    platform::Datei::resteEntfernen(name);
-    if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
-        const QString nichtErzeugt = QStringLiteral("Fehler beim Erzeugen einer neuen Einstellungs-Datei!");
-        // Never a short or empty file that every later start would read short.
-        switch (platform::Datei::neuAnlegen(name, alsBytes(Einstellungen))) {
-        case platform::Datei::Anlegen::Angelegt:
-            return;
-        case platform::Datei::Anlegen::NichtErzeugt:
-            platform::hinweisBox(nichtErzeugt);
-            return;
-        case platform::Datei::Anlegen::NichtGeschrieben:
-            throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
-        case platform::Datei::Anlegen::Vergeben:
-            // Another copy created it first: saved into as the file that now
-            // exists. A name that still leads to no file (a link to nowhere)
-            // cannot take one.
-            if (platform::Datei::nachsehen(name) == platform::Datei::Fund::Nichts) {
-                platform::hinweisBox(nichtErzeugt);
-                return;
-            }
-            break;
-        }
-    }
-    // An existing file is written in place, so whatever it holds behind the record stays.
-    platform::Datei datei(name, platform::Datei::Art::Schreiben);
-    if (!datei.offen()) {
-        platform::hinweisBox(nichtGespeichert);
-        return;
-    }
-    const bool geschrieben = datei.schreiben(alsBytes(Einstellungen));
-    // Only bytes that reached the disk count as saved.
-    if (!datei.schliessen() || !geschrieben)
-        throw platform::Fehler(QString::fromLatin1(platform::SchreibFehlerText));
+    DateiImOrdner datei(name);
+    melden(kern::einstellungenSpeichern(Einstellungen, datei, !EinstellPfad.isEmpty(),
+                                        QFile::decodeName(name).toStdString()));
 }

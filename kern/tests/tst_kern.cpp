@@ -7,6 +7,7 @@
 #include <doctest/doctest.h>
 
 #include "kern/cp1252.h"
+#include "kern/einstelldatei.h"
 #include "kern/einstelldaten.h"
 #include "kern/farben.h"
 #include "kern/korrektur.h"
@@ -546,4 +547,223 @@ TEST_CASE("pauses and the widest texts of a run")
     daten.ArbeitSekunden = 1;
     daten.VorbSekunden = 0;
     CHECK(kern::laufTexte(daten).size() == 2);
+}
+
+namespace {
+
+/** A settings file in memory, with the failures a real one can have. */
+class Attrappe : public kern::EinstellDateiSystem
+{
+public:
+    Fund fund = Fund::Nichts;
+    /** After a creation that another copy won, what is found then. */
+    Fund fundDanach = Fund::Datei;
+    bool lesbar = true;
+    std::vector<std::uint8_t> inhalt;
+    Anlegen anlegen = Anlegen::Angelegt;
+    Schreiben schreibt = Schreiben::Geschrieben;
+    std::vector<std::string> aufrufe;
+
+    Fund nachsehen() override
+    {
+        aufrufe.push_back("nachsehen");
+        return fund;
+    }
+    bool lesen(std::size_t hoechstens, std::vector<std::uint8_t> &bytes) override
+    {
+        aufrufe.push_back("lesen");
+        if (!lesbar)
+            return false;
+        bytes.assign(inhalt.begin(), inhalt.begin() + long(std::min(hoechstens, inhalt.size())));
+        return true;
+    }
+    void resteEntfernen() override { aufrufe.push_back("reste"); }
+    Anlegen neuAnlegen(const EinstellBild &bild) override
+    {
+        aufrufe.push_back("anlegen");
+        if (anlegen == Anlegen::Angelegt)
+            inhalt.assign(bild.begin(), bild.end());
+        if (anlegen == Anlegen::Vergeben)
+            fund = fundDanach;
+        return anlegen;
+    }
+    Schreiben schreiben(const EinstellBild &bild) override
+    {
+        aufrufe.push_back("schreiben");
+        if (schreibt == Schreiben::Geschrieben) {
+            inhalt.resize(std::max(inhalt.size(), bild.size()));
+            std::copy(bild.begin(), bild.end(), inhalt.begin());
+        }
+        return schreibt;
+    }
+};
+
+using Box = kern::DateiMeldung::Box;
+const std::string kNichtGeoeffnet = "Die Einstellungs-Datei\rkonnte nicht ge\xc3\xb6"
+                                    "ffnet werden!";
+
+} // namespace
+
+TEST_CASE("loading the settings file")
+{
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    Attrappe datei;
+    SUBCASE("no file: the defaults, no message")
+    {
+        const kern::DateiMeldung m = kern::einstellungenLaden(daten, datei, true);
+        CHECK(m.box == Box::Keine);
+        CHECK(datei.aufrufe == std::vector<std::string>{"nachsehen"});
+        CHECK(daten.VorbSekunden == 10);
+    }
+    SUBCASE("a whole file of 800 bytes: its first 768 are the record")
+    {
+        datei.fund = kern::EinstellDateiSystem::Fund::Datei;
+        datei.inhalt.assign(800, 0);
+        datei.inhalt[0] = 90;
+        CHECK(kern::einstellungenLaden(daten, datei, true).box == Box::Keine);
+        CHECK(daten.VorbSekunden == 90);
+        CHECK(daten.WavSignal1.Laenge == 0);
+    }
+    SUBCASE("a name that cannot be looked up is tried, and cannot be opened")
+    {
+        datei.fund = kern::EinstellDateiSystem::Fund::Unklar;
+        datei.lesbar = false;
+        const kern::DateiMeldung m = kern::einstellungenLaden(daten, datei, true);
+        CHECK(m.box == Box::Fehler);
+        CHECK(m.text == kNichtGeoeffnet);
+        CHECK(daten.VorbSekunden == 10);
+    }
+    SUBCASE("ten bytes: the first five numbers, then the read error")
+    {
+        datei.fund = kern::EinstellDateiSystem::Fund::Datei;
+        datei.inhalt = {0x5A, 0, 1, 0, 2, 0, 0x5A, 0, 5, 0};
+        const kern::DateiMeldung m = kern::einstellungenLaden(daten, datei, true);
+        CHECK(m.box == Box::Standard);
+        CHECK(m.text == "Stream-Lesefehler");
+        CHECK(daten.TimerFaktor == 5);
+        CHECK(daten.Anzeige == anzeigeMinutenSekunden);
+    }
+    SUBCASE("no settings folder: the error box, nothing looked at")
+    {
+        const kern::DateiMeldung m = kern::einstellungenLaden(daten, datei, false);
+        CHECK(m.box == Box::Fehler);
+        CHECK(m.text == kNichtGeoeffnet);
+        CHECK(datei.aufrufe.empty());
+    }
+}
+
+TEST_CASE("saving the settings file")
+{
+    using Anlegen = kern::EinstellDateiSystem::Anlegen;
+    using Schreiben = kern::EinstellDateiSystem::Schreiben;
+    using Fund = kern::EinstellDateiSystem::Fund;
+    struct Fall
+    {
+        const char *name;
+        Fund fund;
+        Anlegen anlegen;
+        Fund fundDanach;
+        Schreiben schreibt;
+        Box box;
+        std::string text;
+        std::vector<std::string> aufrufe;
+    };
+    const std::string nichtGespeichert = " Fehler beim Speichern von: \r/x/Einstell.DAT";
+    const std::string nichtErzeugt = "Fehler beim Erzeugen einer neuen Einstellungs-Datei!";
+    const Fall faelle[] = {
+        {"new file",
+         Fund::Nichts,
+         Anlegen::Angelegt,
+         Fund::Datei,
+         Schreiben::Geschrieben,
+         Box::Keine,
+         "",
+         {"reste", "nachsehen", "anlegen"}},
+        {"cannot be created",
+         Fund::Nichts,
+         Anlegen::NichtErzeugt,
+         Fund::Datei,
+         Schreiben::Geschrieben,
+         Box::Hinweis,
+         nichtErzeugt,
+         {"reste", "nachsehen", "anlegen"}},
+        {"disk full while creating",
+         Fund::Nichts,
+         Anlegen::NichtGeschrieben,
+         Fund::Datei,
+         Schreiben::Geschrieben,
+         Box::Standard,
+         "Stream-Schreibfehler",
+         {"reste", "nachsehen", "anlegen"}},
+        {"another copy created it first",
+         Fund::Nichts,
+         Anlegen::Vergeben,
+         Fund::Datei,
+         Schreiben::Geschrieben,
+         Box::Keine,
+         "",
+         {"reste", "nachsehen", "anlegen", "nachsehen", "schreiben"}},
+        {"taken by a link to nowhere",
+         Fund::Nichts,
+         Anlegen::Vergeben,
+         Fund::Nichts,
+         Schreiben::Geschrieben,
+         Box::Hinweis,
+         nichtErzeugt,
+         {"reste", "nachsehen", "anlegen", "nachsehen"}},
+        {"existing file written in place",
+         Fund::Datei,
+         Anlegen::Angelegt,
+         Fund::Datei,
+         Schreiben::Geschrieben,
+         Box::Keine,
+         "",
+         {"reste", "nachsehen", "schreiben"}},
+        {"existing file that cannot be opened",
+         Fund::Datei,
+         Anlegen::Angelegt,
+         Fund::Datei,
+         Schreiben::NichtGeoeffnet,
+         Box::Hinweis,
+         nichtGespeichert,
+         {"reste", "nachsehen", "schreiben"}},
+        {"disk full writing in place",
+         Fund::Unklar,
+         Anlegen::Angelegt,
+         Fund::Datei,
+         Schreiben::NichtGeschrieben,
+         Box::Standard,
+         "Stream-Schreibfehler",
+         {"reste", "nachsehen", "schreiben"}},
+    };
+    for (const Fall &fall : faelle) {
+        CAPTURE(fall.name);
+        TEinstellDaten daten;
+        StandardWerte(daten);
+        Attrappe datei;
+        datei.fund = fall.fund;
+        datei.anlegen = fall.anlegen;
+        datei.fundDanach = fall.fundDanach;
+        datei.schreibt = fall.schreibt;
+        if (fall.fund == Fund::Datei)
+            datei.inhalt.assign(800, 0xEE);
+        const kern::DateiMeldung m = kern::einstellungenSpeichern(daten, datei, true, "/x/Einstell.DAT");
+        CHECK(m.box == fall.box);
+        CHECK(m.text == fall.text);
+        CHECK(datei.aufrufe == fall.aufrufe);
+        if (fall.box == Box::Keine) {
+            REQUIRE(datei.inhalt.size() >= kBildGroesse);
+            CHECK(std::equal(datei.inhalt.begin(), datei.inhalt.begin() + long(kBildGroesse),
+                             alsBild(daten).begin()));
+            if (fall.fund == Fund::Datei)
+                CHECK(datei.inhalt.size() == 800);
+        }
+    }
+    TEinstellDaten daten;
+    Attrappe datei;
+    const kern::DateiMeldung ohneOrdner = kern::einstellungenSpeichern(daten, datei, false, "Einstell.DAT");
+    CHECK(ohneOrdner.box == Box::Hinweis);
+    CHECK(ohneOrdner.text == " Fehler beim Speichern von: \rEinstell.DAT");
+    CHECK(datei.aufrufe.empty());
 }
