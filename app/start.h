@@ -3,7 +3,7 @@
 
 #include "countdown/hauptfenster.h"
 #include "lock/passwort.h"
-#include "platform/signale.h"
+#include "platform/dienste/signale.h"
 #include "settings/EinstellDialog.h"
 
 #include <QStringList>

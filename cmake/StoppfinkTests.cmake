@@ -34,6 +34,8 @@ function(stoppfink_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "SOURCES;LIBS;DEFINITIONS;DEPENDS")
     qt_add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBS} Qt6::Test)
+    # A test is no layer: it may look at what it tests from any side.
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     if(arg_DEFINITIONS)
         target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
     endif()

@@ -3,7 +3,7 @@
 
 #include "countdown/anzeige.h"
 #include "countdown/shape.h"
-#include "platform/fensterverwalter.h"
+#include "platform/dienste/fensterverwalter.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/lauf.h"
 

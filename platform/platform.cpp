@@ -2,10 +2,10 @@
 #include "platform/platform.h"
 
 #include "platform/cp1252.h"
-#include "platform/klang.h"
-#include "platform/klangdatei.h"
+#include "platform/dienste/klang.h"
+#include "platform/dienste/klangdatei.h"
+#include "platform/dienste/wach.h"
 #include "platform/lauf.h"
-#include "platform/wach.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 #include "settings/einstelldatei.h"
 
 #include "kern/einstelldatei.h"
-#include "platform/datei.h"
+#include "platform/dienste/datei.h"
 #include "platform/meldungen.h"
 #include "platform/platform.h"
 #include "settings/einstelldaten.h"

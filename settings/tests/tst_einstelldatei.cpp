@@ -3,9 +3,9 @@
 // The settings file in a temporary folder: byte images in, the record and the
 // messages out; the record out, the file's bytes back.
 
-#include "platform/datei.h"
+#include "platform/dienste/datei.h"
+#include "platform/dienste/signale.h"
 #include "platform/meldungen.h"
-#include "platform/signale.h"
 #include "platform/testhilfe/aufzeichner.h"
 #include "platform/testhilfe/bytevergleich.h"
 #include "settings/einstelldatei.h"

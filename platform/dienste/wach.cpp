@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/wach.h"
+#include "platform/dienste/wach.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/fensterverwalter.h"
+#include "platform/dienste/fensterverwalter.h"
 
 #include <QGuiApplication>
 

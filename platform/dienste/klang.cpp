@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/klang.h"
+#include "platform/dienste/klang.h"
 
 #include <canberra.h>
 #include <cstring>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/datei.h"
+#include "platform/dienste/datei.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/klangdatei.h"
+#include "platform/dienste/klangdatei.h"
 
 #include <QCoreApplication>
 #include <QDir>

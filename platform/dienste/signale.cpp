@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/signale.h"
+#include "platform/dienste/signale.h"
 
 #include <QSocketNotifier>
 
