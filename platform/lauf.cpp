@@ -13,23 +13,49 @@
 #include <QWindow>
 
 #include <chrono>
+#include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
-/** A handler held for the end of the run, and the object it belongs to. */
-struct Gehalten
+/** A handler's QObject, as the core asks after it. */
+class QtZiel final : public kern::Ziel
 {
-    QPointer<QObject> ziel;
-    std::function<void()> handler;
+public:
+    explicit QtZiel(QObject *objekt) : m_objekt(objekt) {}
+    bool lebt() const override { return !m_objekt.isNull(); }
+
+private:
+    QPointer<QObject> m_objekt;
 };
 
-int laufTiefe = 0;
-std::vector<Gehalten> gehalten;
+/** Qt's event loop as the hold-back asks for it. */
+class QtSchleife final : public kern::Ereignisschleife
+{
+public:
+    void nachreichen(std::function<void()> schritt) override
+    {
+        // Without an application object no event loop will ever run it.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(schritt), Qt::QueuedConnection);
+    }
+    void fehlerZeigen(std::exception_ptr fehler) noexcept override
+    {
+        sicherAusfuehren([&fehler] { std::rethrow_exception(fehler); });
+    }
+};
+
+/** The program's one hold-back, over Qt's event loop. */
+kern::Rueckhalt &rueckhalt()
+{
+    static QtSchleife schleife;
+    static kern::Rueckhalt halt(schleife);
+    return halt;
+}
 
 /**
  * Hands the input kept back during a run to the windows as it was aimed when
@@ -166,40 +192,19 @@ void pauseMitAntwort(quint32 ms)
         std::this_thread::sleep_for(std::chrono::nanoseconds(frist.remainingTimeNSecs()));
 }
 
-Lauf::Lauf()
-{
-    ++laufTiefe;
-}
+Lauf::Lauf() : m_lauf(rueckhalt()) {}
 
-Lauf::~Lauf()
-{
-    if (--laufTiefe > 0)
-        return;
-    std::vector<Gehalten> jetzt;
-    jetzt.swap(gehalten);
-    // Each one queued on its own, in order: they run from the event loop, as
-    // they would have had they come after the run, and one that a modal dialog
-    // opened by an earlier one would block finds that dialog open. One whose
-    // turn comes once the next run has begun waits for that run's end.
-    for (auto &[ziel, handler] : jetzt) {
-        if (ziel)
-            QMetaObject::invokeMethod(
-                ziel, [z = ziel.data(), h = std::move(handler)] { nachDemLauf(z, h); }, Qt::QueuedConnection);
-    }
-}
+Lauf::~Lauf() = default;
 
 bool imLauf()
 {
-    return laufTiefe > 0;
+    return rueckhalt().imLauf();
 }
 
 void nachDemLauf(QObject *ziel, std::function<void()> handler)
 {
-    if (imLauf()) {
-        gehalten.push_back({ziel ? ziel : QCoreApplication::instance(), std::move(handler)});
-        return;
-    }
-    sicherAusfuehren(handler);
+    rueckhalt().nachDemLauf(std::make_unique<QtZiel>(ziel ? ziel : QCoreApplication::instance()),
+                            std::move(handler));
 }
 
 void eingabenZustellen()

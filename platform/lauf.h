@@ -1,36 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What waits on a run. A run holds the window from Start to "Halt", as one
-// click handler, yet the desktop must still hear from it: window managers
-// ping and offer to kill a program that does not answer, exposed parts must
-// be painted again, a Wayland compositor sees only what is flushed. So:
+// What waits on a run, on Qt's side. The rule (what is held while a run is
+// on, what passes, in which order it all comes after "Halt") is the core's,
+// written in kern/rueckhalt.h; Lauf, imLauf() and nachDemLauf() are the
+// program's handles on it. Here Qt gives it what only the event loop can:
 //
-// - During a pause (pauseMitAntwort) the event loop turns for what the window
-//   system sends: pings, exposes, screen changes, accessibility queries.
-// - User input (keys, clicks, the wheel) is not handled then: Qt keeps it in
-//   its queue. eingabenZustellen() hands it to the windows after "Halt",
-//   while the run is still on.
-// - Whatever else would start a handler of the program while a run is on (a
-//   timer's tick, the end of a window switch the window system reported, the
-//   close at the session's end, a click that came by accessibility or was
-//   just handed over from Qt's queue) goes to nachDemLauf(), which holds it.
-//   The close box and Alt+F4 come, on X11, as user input, with the clicks,
-//   in the order they were made.
-// - What only follows the window system passes: a window laid out anew for
-//   the size the window system gave it, a screen's new size followed, a
-//   state it reported noted down. It answers the desktop, as a repaint does,
-//   and starts nothing the user asked for.
-//
-// After "Halt", in this order: the queued input reaches the windows in the
-// order it was made, each as it was aimed then (a key acts at once, a click
-// is held): a key goes to where the focus was during the run, even where a
-// click handed over before it moved the focus, and a key held down is one
-// press and its repeats, as outside a run. Then the run ends (the Lauf object
-// goes), from when on nothing is held; then what was held runs from the event
-// loop, each as an event of its own, in the order it came, once the Start
-// handler has returned: as if it had come after the run. Nothing held runs
-// during a run: should the next one begin first, it waits for that one's end.
+// - During a pause (pauseMitAntwort, the pause kern::LaufFenster::pause asks
+//   for) the event loop turns for what the window system sends: pings,
+//   exposes, screen changes, accessibility queries. A window manager pings
+//   and offers to kill a program that does not answer, exposed parts must be
+//   painted again, a Wayland compositor sees only what is flushed.
+// - User input is not handled then: the pause excludes it, and Qt keeps it
+//   in its queue. eingabenZustellen() hands it to the windows after "Halt",
+//   while the run is still on: a key goes to where the focus was during the
+//   run, even where a click handed over before it moved the focus, and a key
+//   held down is one press and its repeats, as outside a run. The close box
+//   and Alt+F4 come, on X11, as user input, with the clicks, in the order
+//   they were made.
+// - A held handler's target is its QObject (the application object where
+//   none is named), watched by a QPointer; its turn comes as a queued call to
+//   the application object; an error escaping it is shown by
+//   sicherAusfuehren's standard error box.
+
+#include "kern/rueckhalt.h"
 
 #include <QtGlobal>
 
@@ -56,6 +49,9 @@ public:
     ~Lauf();
     Lauf(const Lauf &) = delete;
     Lauf &operator=(const Lauf &) = delete;
+
+private:
+    kern::Rueckhalt::Lauf m_lauf;
 };
 
 /** True while a run lasts. The program's one answer to whether a run is on. */
