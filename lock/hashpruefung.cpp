@@ -14,64 +14,11 @@ static_assert(kPasswortHoechstens == CRYPT_MAX_PASSPHRASE_SIZE - 1, "crypt's lim
 
 namespace {
 
-constexpr std::size_t kHoechstens = 4096; // a hash, and room for a few comments
-
-bool gleichInKonstanterZeit(const char *a, const char *b)
-{
-    const std::size_t la = std::strlen(a);
-    const std::size_t lb = std::strlen(b);
-    const std::size_t n = la > lb ? la : lb;
-    unsigned char unterschied = la == lb ? 0 : 1;
-    for (std::size_t i = 0; i < n; ++i)
-        unterschied |= static_cast<unsigned char>((i < la ? a[i] : 0) ^ (i < lb ? b[i] : 0));
-    return unterschied == 0;
-}
-
 Einstellung nichtLesbar(int fehler)
 {
     Einstellung einstellung;
     einstellung.zustand = Pruefung::NichtLesbar;
     einstellung.fehler = fehler;
-    return einstellung;
-}
-
-bool leer(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-/** The hash in a setting's text: its one line that is neither blank nor a comment. */
-Einstellung auslegen(const std::string &inhalt)
-{
-    Einstellung einstellung;
-    int zeilen = 0;
-    std::size_t anfang = 0;
-    while (anfang <= inhalt.size()) {
-        std::size_t ende = inhalt.find('\n', anfang);
-        if (ende == std::string::npos)
-            ende = inhalt.size();
-        std::size_t von = anfang;
-        std::size_t bis = ende;
-        while (von < bis && leer(inhalt[von]))
-            ++von;
-        while (bis > von && leer(inhalt[bis - 1]))
-            --bis;
-        if (von < bis && inhalt[von] != '#') {
-            ++zeilen;
-            einstellung.hash.assign(inhalt, von, bis - von);
-        }
-        anfang = ende + 1;
-    }
-    if (zeilen == 0)
-        return einstellung;
-    // A hash is one line of crypt's alphabet behind a "$" prefix.
-    const std::string &hash = einstellung.hash;
-    if (zeilen > 1 || hash[0] != '$' || hash.find(':') != std::string::npos ||
-        hash.find('\0') != std::string::npos) {
-        Einstellung unverstanden;
-        unverstanden.zustand = Pruefung::NichtVerstanden;
-        return unverstanden;
-    }
     return einstellung;
 }
 
@@ -107,7 +54,7 @@ Einstellung einstellungLesen(const char *pfad)
         einstellung = nichtLesbar(0);
     } else {
         // One byte more than a setting may have tells one that is too long.
-        std::string inhalt(kHoechstens + 1, '\0');
+        std::string inhalt(kern::kEinstellungHoechstens + 1, '\0');
         std::size_t gelesen = 0;
         int fehler = 0;
         while (gelesen < inhalt.size()) {
@@ -122,37 +69,57 @@ Einstellung einstellungLesen(const char *pfad)
         }
         if (fehler != 0) {
             einstellung = nichtLesbar(fehler);
-        } else if (gelesen > kHoechstens) {
-            einstellung.zustand = Pruefung::NichtVerstanden;
         } else {
             inhalt.resize(gelesen);
-            einstellung = auslegen(inhalt);
+            const kern::HashEinstellung ausgelegt = kern::hashEinstellungAuslegen(inhalt);
+            einstellung.zustand = ausgelegt.zustand;
+            einstellung.hash = ausgelegt.hash;
         }
     }
     ::close(fd);
     return einstellung;
 }
 
-Pruefung hashPruefen(const char *klartext, std::size_t laenge, const std::string &hash)
+std::string CryptHashSystem::hashBilden(const char *klartext, std::size_t laenge, unsigned long kosten)
 {
-    // crypt_r answers a phrase it does not take with the same '*' result as an
-    // unusable setting, and would read a NUL as the end. No password that can
-    // be set is like that, so such an entry is wrong; the setting is still
-    // hashed, with an empty phrase, so a broken one is reported all the same.
-    const bool unmoeglich = laenge > static_cast<std::size_t>(kPasswortHoechstens) ||
-                            std::memchr(klartext, '\0', laenge) != nullptr;
+    char salz[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (!crypt_gensalt_rn("$y$", kosten, nullptr, 0, salz, sizeof salz))
+        return std::string();
+    if (laenge > static_cast<std::size_t>(kPasswortHoechstens))
+        return std::string(); // the core never asks for it: crypt takes no such phrase
     char phrase[kPasswortHoechstens + 1] = {};
-    if (!unmoeglich)
-        std::memcpy(phrase, klartext, laenge);
+    std::memcpy(phrase, klartext, laenge);
     auto daten = std::make_unique<crypt_data>();
     std::memset(daten.get(), 0, sizeof(crypt_data));
-    const char *ergebnis = crypt_r(phrase, hash.c_str(), daten.get());
-    // crypt_r reports an unusable setting with a result that starts with '*'.
-    Pruefung pruefung = Pruefung::NichtVerstanden;
-    if (ergebnis && ergebnis[0] != '*')
-        pruefung = !unmoeglich && gleichInKonstanterZeit(ergebnis, hash.c_str()) ? Pruefung::Richtig
-                                                                                 : Pruefung::Falsch;
+    const char *ergebnis = crypt_r(phrase, salz, daten.get());
+    std::string hash = ergebnis && ergebnis[0] != '*' ? std::string(ergebnis) : std::string();
     wischen(daten.get(), sizeof(crypt_data));
     wischen(phrase, sizeof phrase);
-    return pruefung;
+    return hash;
+}
+
+kern::PasswortHashSystem::Vergleich CryptHashSystem::pruefen(const char *klartext, std::size_t laenge,
+                                                             const std::string &gespeicherterHash)
+{
+    if (laenge > static_cast<std::size_t>(kPasswortHoechstens))
+        return Vergleich::Ungleich; // the core never asks for it: no password is that long
+    char phrase[kPasswortHoechstens + 1] = {};
+    std::memcpy(phrase, klartext, laenge);
+    auto daten = std::make_unique<crypt_data>();
+    std::memset(daten.get(), 0, sizeof(crypt_data));
+    const char *ergebnis = crypt_r(phrase, gespeicherterHash.c_str(), daten.get());
+    // crypt_r reports an unusable setting with a result that starts with '*'.
+    Vergleich vergleich = Vergleich::Unbrauchbar;
+    if (ergebnis && ergebnis[0] != '*')
+        vergleich = kern::gleichInKonstanterZeit(ergebnis, gespeicherterHash) ? Vergleich::Gleich
+                                                                              : Vergleich::Ungleich;
+    wischen(daten.get(), sizeof(crypt_data));
+    wischen(phrase, sizeof phrase);
+    return vergleich;
+}
+
+Pruefung hashPruefen(const char *klartext, std::size_t laenge, const std::string &hash)
+{
+    CryptHashSystem system;
+    return kern::passwortVergleichen(system, klartext, laenge, hash);
 }

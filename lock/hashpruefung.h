@@ -2,22 +2,18 @@
 #pragma once
 
 // The check of a typed password against the installation's setting, with
-// the standard library and libcrypt alone: the program and the setgid helper
-// stoppfink-pruefen share it, and the helper loads nothing else.
+// the standard library, libcrypt and the core alone: the program and the
+// setgid helper stoppfink-pruefen share it, and the helper loads nothing
+// else. What the setting may hold and what matches is the core's.
+
+#include "kern/passwort.h"
+#include "kern/passworthash.h"
 
 #include <cstddef>
 #include <string>
 
-/** The longest password that can be set, in bytes of UTF-8: crypt takes no longer phrase. */
-constexpr int kPasswortHoechstens = 511;
-
-enum class Pruefung {
-    Richtig,
-    Falsch,
-    NichtEingerichtet, ///< no file, or one with nothing but blank lines and comments
-    NichtLesbar,       ///< a file that cannot be read, or that is no regular file
-    NichtVerstanden    ///< a file that holds something other than one usable hash
-};
+using kern::kPasswortHoechstens;
+using kern::Pruefung;
 
 /** What the setting's file holds, as far as a check needs it. */
 struct Einstellung
@@ -30,15 +26,25 @@ struct Einstellung
 };
 
 /**
- * Reads the setting at @p pfad: its one line that is neither blank nor a
- * comment (starting with "#"). Only a regular file is opened.
+ * Reads the setting at @p pfad, as kern::hashEinstellungAuslegen takes it
+ * apart: its one line that is neither blank nor a comment (starting with
+ * "#"). Only a regular file is opened.
  */
 Einstellung einstellungLesen(const char *pfad);
 
+/** The hash method of libxcrypt: crypt_r, and for a new hash yescrypt ("$y$"). */
+class CryptHashSystem final : public kern::PasswortHashSystem
+{
+public:
+    /** @p kosten as crypt_gensalt counts it: 1 (cheapest) to 11, 0 for libxcrypt's default. */
+    std::string hashBilden(const char *klartext, std::size_t laenge, unsigned long kosten) override;
+    Vergleich pruefen(const char *klartext, std::size_t laenge,
+                      const std::string &gespeicherterHash) override;
+};
+
 /**
- * Checks the @p laenge bytes at @p klartext against @p hash: Richtig, Falsch,
- * or NichtVerstanden for a hash crypt cannot use. An entry that no password
- * can be (too long, or holding a NUL) is wrong. The copies made are wiped.
+ * Checks the @p laenge bytes at @p klartext against @p hash with libxcrypt,
+ * as kern::passwortVergleichen decides. The copies made are wiped.
  */
 Pruefung hashPruefen(const char *klartext, std::size_t laenge, const std::string &hash);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lock/passwort.h"
 
+#include "kern/passwort.h"
 #include "lock/passwortdatei.h"
 #include "platform/komponenten/komponenten.h"
 #include "platform/meldungen.h"
@@ -9,6 +10,9 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QValidator>
+
+#include <string>
+#include <string_view>
 
 platform::BeiBedarf<TPasswortForm> PasswortForm;
 
@@ -21,7 +25,13 @@ public:
     using QValidator::QValidator;
     State validate(QString &text, int &) const override
     {
-        text = text.toLower();
+        const std::u16string_view alt(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
+        if (kern::kleinGeschrieben(alt))
+            return Acceptable;
+        std::u16string klein = kern::kleinSchreiben(alt);
+        // Not fromUtf16, which would take a leading U+FEFF or U+FFFE for a byte order mark.
+        text = QString(reinterpret_cast<const QChar *>(klein.data()), static_cast<qsizetype>(klein.size()));
+        wischen(klein.data(), klein.size() * sizeof(char16_t));
         return Acceptable;
     }
 };

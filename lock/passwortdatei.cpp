@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lock/passwortdatei.h"
 
+#include "kern/passwort.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <crypt.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -327,61 +328,18 @@ Pruefung passwortPruefen(const QString &eingabe, const QString &datei, QString *
 
 QByteArray passwortHash(const QString &passwort, unsigned long kosten)
 {
-    char salz[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (!crypt_gensalt_rn("$y$", kosten, nullptr, 0, salz, sizeof salz))
-        return QByteArray();
     QByteArray klartext = passwort.toUtf8();
     const Gewischt klartextWischen{klartext};
-    auto daten = std::make_unique<crypt_data>();
-    std::memset(daten.get(), 0, sizeof(crypt_data));
-    const char *ergebnis = crypt_r(klartext.constData(), salz, daten.get());
-    QByteArray hash = ergebnis && ergebnis[0] == '$' ? QByteArray(ergebnis) : QByteArray();
-    wischen(daten.get(), sizeof(crypt_data));
-    return hash;
+    CryptHashSystem system;
+    return QByteArray::fromStdString(kern::passwortHashBilden(
+        system, klartext.constData(), static_cast<std::size_t>(klartext.size()), kosten));
 }
 
 QString passwortFehler(const QString &passwort)
 {
-    if (passwort.isEmpty())
-        return QStringLiteral("Das Passwort darf nicht leer sein.");
-    if (passwort.contains(QLatin1Char('\n')) || passwort.contains(QLatin1Char('\r')) ||
-        passwort.contains(QChar::LineSeparator) || passwort.contains(QChar::ParagraphSeparator))
-        return QStringLiteral("Das Passwort darf keinen Zeilenumbruch enthalten.");
-    if (passwort.contains(QChar(0)))
-        return QStringLiteral(
-            "Das Passwort darf kein Nullzeichen (NUL) enthalten: Es ließe sich nie eingeben.");
-    // The field takes no control character: Tab moves the focus, the others it drops.
-    for (const QChar zeichen : passwort) {
-        if (zeichen.category() == QChar::Other_Control)
-            return QStringLiteral("Das Passwort darf keine Steuerzeichen enthalten (wie Tabulator, Escape "
-                                  "oder DEL): Das Eingabefeld nimmt keines an, es könnte nie passen.");
-    }
-    // Nor what a key cannot type: the field drops a character that Unicode
-    // does not assign (a noncharacter like U+FFFF is one) and half a UTF-16
-    // pair. It looks at a key's first UTF-16 unit only, so it would take such
-    // a code point beyond the first plane; no keyboard types one, and the
-    // rule goes by the whole code point in every plane alike.
-    for (qsizetype i = 0; i < passwort.size(); ++i) {
-        const QChar zeichen = passwort[i];
-        char32_t ucs4 = zeichen.unicode();
-        if (zeichen.isHighSurrogate() && i + 1 < passwort.size() && passwort[i + 1].isLowSurrogate())
-            ucs4 = QChar::surrogateToUcs4(zeichen, passwort[++i]);
-        else if (zeichen.isSurrogate())
-            return QStringLiteral("Das Passwort darf keine halbe UTF-16-Folge (Surrogat) enthalten: Das "
-                                  "Eingabefeld nimmt sie nicht an, es könnte nie passen.");
-        if (QChar::isNonCharacter(ucs4) || QChar::category(ucs4) == QChar::Other_NotAssigned)
-            return QStringLiteral(
-                "Das Passwort darf kein Zeichen, das Unicode nicht vergibt, enthalten (auch "
-                "kein Nichtzeichen wie U+FFFF): Das Eingabefeld nimmt keines an, es "
-                "könnte nie passen.");
-    }
-    // After the control characters: an arrow key's escape sequence ends in a capital.
-    if (passwort != passwort.toLower())
-        return QStringLiteral("Das Passwort darf keine Großbuchstaben enthalten: Das Eingabefeld macht aus "
-                              "jedem Großbuchstaben einen kleinen, es könnte nie passen.");
-    if (passwort.toUtf8().size() > kPasswortHoechstens)
-        return QStringLiteral("Das Passwort darf höchstens %1 Bytes lang sein.").arg(kPasswortHoechstens);
-    return QString();
+    const QStringView text(passwort);
+    return QString::fromStdString(
+        kern::mangelText(kern::passwortMangel(std::u16string_view(text.utf16(), std::size_t(text.size())))));
 }
 
 QString passwortSetzen(const QString &passwort, const QString &datei, unsigned long kosten, QString *hinweis)

@@ -51,7 +51,7 @@ constexpr unsigned long kHashStandardkosten = 0;
 /** A new salted yescrypt hash of @p passwort at @p kosten; empty on failure. */
 QByteArray passwortHash(const QString &passwort, unsigned long kosten = kHashStandardkosten);
 
-/** Why @p passwort cannot be set, in German; empty when it can. */
+/** Why @p passwort cannot be set, in German (kern::passwortMangel decides); empty when it can. */
 QString passwortFehler(const QString &passwort);
 
 /**
