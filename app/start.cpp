@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/start.h"
 
+#include "kern/farben.h"
+#include "kern/hallenstand.h"
 #include "netz/modul.h"
 #include "platform/lauf.h"
 #include "settings/einstelldaten.h"
@@ -66,28 +68,15 @@ int EndeAufSignal::ausfuehren()
 netz::Stand standDesFensters(const TmainForm &fenster)
 {
     netz::Stand stand;
-    stand.text = fenster.Edit1->text();
+    stand.text = fenster.Edit1->text().toStdString();
     const QColor farbe = fenster.Edit1->palette().color(QPalette::Text);
-    stand.farbe = static_cast<platform::TColor>(farbe.red()) |
-                  static_cast<platform::TColor>(farbe.green()) << 8 |
-                  static_cast<platform::TColor>(farbe.blue()) << 16;
+    stand.farbe =
+        kern::farbeAus(static_cast<std::uint8_t>(farbe.red()), static_cast<std::uint8_t>(farbe.green()),
+                       static_cast<std::uint8_t>(farbe.blue()));
     stand.lichter = {fenster.Shape1->BrushColor(), fenster.Shape2->BrushColor(),
                      fenster.Shape3->BrushColor()};
     stand.lauf = platform::imLauf();
-    switch (fenster.phase()) {
-    case TmainForm::Laufphase::Vorbereitung:
-        stand.phase = netz::Phase::Vorbereitung;
-        break;
-    case TmainForm::Laufphase::Arbeit:
-        stand.phase = netz::Phase::Arbeit;
-        break;
-    case TmainForm::Laufphase::Halt:
-        stand.phase = netz::Phase::Halt;
-        break;
-    case TmainForm::Laufphase::Keine:
-        stand.phase = netz::Phase::Bereit;
-        break;
-    }
+    stand.phase = kern::hallenPhase(fenster.phase());
     return stand;
 }
 

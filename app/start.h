@@ -3,6 +3,7 @@
 
 #include "countdown/hauptfenster.h"
 #include "lock/passwort.h"
+#include "netz/stand.h"
 #include "platform/dienste/signale.h"
 #include "settings/EinstellDialog.h"
 
@@ -76,7 +77,6 @@ private:
 namespace netz {
 class Ansicht;
 class Modul;
-struct Stand;
 } // namespace netz
 
 /** What @p fenster shows now, as the network view passes it on. */

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
         zuschauer = std::make_unique<ZuschauerFaden>(ansicht->port(), zuschauerZahl);
         vorher = [&ansicht](int i) {
             netz::Stand stand;
-            stand.text = QString::number(i);
+            stand.text = std::to_string(i);
             ansicht->zeigen(stand);
         };
         std::printf("%d viewers\n", zuschauerZahl);

@@ -178,7 +178,7 @@ void TstNetzStand::ansichtGehtVorDemFenster()
     emit form.gezeigt();
     form.Edit1->setText(QStringLiteral("0:05"));
     emit form.gezeigt();
-    QCOMPARE(standDesFensters(form).text, QStringLiteral("0:05"));
+    QCOMPARE(QString::fromStdString(standDesFensters(form).text), QStringLiteral("0:05"));
 }
 
 QTEST_MAIN(TstNetzStand)

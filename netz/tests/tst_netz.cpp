@@ -50,7 +50,7 @@ Grenzen kleineGrenzen()
 Stand stand(const QString &text)
 {
     Stand s;
-    s.text = text;
+    s.text = text.toStdString();
     s.farbe = 0x0000FF; // red in the window's 0x00BBGGRR
     s.lichter = {0x00FF00, 0x00FFFF, 0x404040};
     s.phase = Phase::Arbeit;
