@@ -3,6 +3,7 @@
 
 #include "kern/farben.h"
 #include "kern/hallenstand.h"
+#include "kern/lauf.h"
 #include "netz/modul.h"
 #include "platform/lauf.h"
 #include "settings/einstelldaten.h"
@@ -36,7 +37,7 @@ std::unique_ptr<Fenster> hochfahren()
     // the box, and nothing is left to show.
     if (mainForm->sitzungEndet())
         return nullptr;
-    mainForm->Timer1->setInterval(Einstellungen.TimerFaktor * 2000);
+    mainForm->Timer1->setInterval(static_cast<int>(kern::resetZeit(Einstellungen)));
     return fenster;
 }
 

@@ -387,39 +387,9 @@ void TmainForm::Timer1Timer()
 void TmainForm::BitBtn2Click()
 {
     HaltAktiv = false;
-    // Whatever breaks a run off (a sound or a pause failing), the window comes
-    // back from it: the screen may blank again, Start returns and clicks are
-    // handled at once again. The first error is shown once all that is done.
-    std::exception_ptr fehler;
-    const auto schritt = [&fehler](auto &&tun) {
-        try {
-            tun();
-        } catch (...) {
-            if (!fehler)
-                fehler = std::current_exception();
-        }
-    };
     // The projector view draws the whole run at the size of its widest text.
     Edit1->setMustertexte(laufTexte());
-    {
-        const Lauf lauf;
-        schritt([this] {
-            // The first signal must not wait for the sound server.
-            klangVorbereiten();
-            // A projector that blanks in the middle of a run is the one thing a room must not see.
-            wachHalten(true);
-            LaufVorbereitung();
-            LaufArbeit();
-        });
-        schritt([] { wachHalten(false); });
-        // Keys and clicks made during the run are handled now, while the focus
-        // is still on the form and Start is still disabled, as they were made: a
-        // key shows the warning instead of pressing the re-enabled Start button.
-        schritt([] { eingabenZustellen(); });
-    }
-    AmpelReset();
-    if (fehler)
-        std::rethrow_exception(fehler);
+    kern::LaufStarten(*this, Einstellungen, rueckhalt());
 }
 
 void TmainForm::startSperren()
@@ -497,6 +467,21 @@ void TmainForm::haltErreicht()
 {
     Timer1->setEnabled(true);
     HaltAktiv = true;
+}
+
+void TmainForm::klangVorbereiten()
+{
+    platform::klangVorbereiten();
+}
+
+void TmainForm::wachHalten(bool an)
+{
+    platform::wachHalten(an);
+}
+
+void TmainForm::eingabenZustellen()
+{
+    platform::eingabenZustellen();
 }
 
 void TmainForm::AmpelReset()

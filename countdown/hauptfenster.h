@@ -58,7 +58,7 @@ public:
 
     void LaufVorbereitung();
     void LaufArbeit();
-    void AmpelReset();
+    void AmpelReset() override;
     void TonSekunde();
     void TonLos();
     void TonHalt();
@@ -118,6 +118,9 @@ private:
     void systemTon() override;
     void wavSpielen(const std::string &name) override;
     void haltErreicht() override;
+    void klangVorbereiten() override;
+    void wachHalten(bool an) override;
+    void eingabenZustellen() override;
     /** Runs a click's handler now, or, for a click during a run, after it (see platform/lauf.h). */
     void klicken(const std::function<void()> &handler);
 

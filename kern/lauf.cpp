@@ -4,6 +4,7 @@
 #include "kern/zahltext.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace kern {
 
@@ -87,6 +88,43 @@ void LaufArbeit(LaufFenster &fenster, const TEinstellDaten &daten)
     fenster.phaseSetzen(Laufphase::Halt);
     fenster.displayZeigen("Halt", clRed);
     fenster.haltErreicht();
+}
+
+void LaufStarten(LaufFenster &fenster, const TEinstellDaten &daten, Rueckhalt &rueckhalt)
+{
+    std::exception_ptr fehler;
+    const auto schritt = [&fehler](auto &&tun) {
+        try {
+            tun();
+        } catch (...) {
+            if (!fehler)
+                fehler = std::current_exception();
+        }
+    };
+    {
+        const Rueckhalt::Lauf lauf(rueckhalt);
+        schritt([&fenster, &daten] {
+            // The first signal must not wait for the sound server.
+            fenster.klangVorbereiten();
+            // A projector that blanks in the middle of a run is the one thing a room must not see.
+            fenster.wachHalten(true);
+            LaufVorbereitung(fenster, daten);
+            LaufArbeit(fenster, daten);
+        });
+        schritt([&fenster] { fenster.wachHalten(false); });
+        // Keys and clicks made during the run are handled now, while the focus
+        // is still on the form and Start is still disabled, as they were made: a
+        // key shows the warning instead of pressing the re-enabled Start button.
+        schritt([&fenster] { fenster.eingabenZustellen(); });
+    }
+    fenster.AmpelReset();
+    if (fehler)
+        std::rethrow_exception(fehler);
+}
+
+std::uint32_t resetZeit(const TEinstellDaten &daten)
+{
+    return std::uint32_t{daten.TimerFaktor} * 2000;
 }
 
 std::vector<std::string> laufTexte(const TEinstellDaten &daten)

@@ -7,6 +7,7 @@
 
 #include "kern/einstelldaten.h"
 #include "kern/farben.h"
+#include "kern/rueckhalt.h"
 
 #include <cstdint>
 #include <string>
@@ -58,6 +59,27 @@ public:
     virtual void wavSpielen(const std::string &name) = 0;
     /** "Halt" is shown: the reset timer is enabled and HaltAktiv set. */
     virtual void haltErreicht() = 0;
+
+    /** Readies the sound output, so that the first signal does not wait for the sound server. */
+    virtual void klangVorbereiten() = 0;
+    /**
+     * Keeps the screen from blanking (@p an true) or lets it blank again.
+     * A desktop that refuses is no error: the run goes on.
+     */
+    virtual void wachHalten(bool an) = 0;
+    /**
+     * Hands the user input kept back during the pauses to the windows, in the
+     * order it was made, each as it was aimed then (kern/rueckhalt.h). Called
+     * inside the run, the focus still where the run put it, Start still
+     * disabled; a click it hands over is held by nachDemLauf().
+     */
+    virtual void eingabenZustellen() = 0;
+    /**
+     * The lights back at idle (top red, the others grey), Start enabled with
+     * the focus; the phase none, unless "Halt" was reached: it stays until the
+     * display is emptied. A step that readers of the window see.
+     */
+    virtual void AmpelReset() = 0;
 };
 
 /** A signal by the sound mode of @p daten (none, the system's, or the WAV file @p wav), chosen anew at every
@@ -71,6 +93,20 @@ std::uint32_t pauseNach(int i, int signalAb);
 void LaufVorbereitung(LaufFenster &fenster, const TEinstellDaten &daten);
 /** The work: from ArbeitSekunden - 1 down to 1, then "Halt" (a work phase of 0 runs as one of 1). */
 void LaufArbeit(LaufFenster &fenster, const TEinstellDaten &daten);
+
+/**
+ * The Start button's handler: a whole run, as one call that returns after
+ * "Halt". The sound readied, the screen kept awake, the preparation and the
+ * work; then the screen may blank again and the input made during the run is
+ * handed over, all while the run (@p rueckhalt) is on; then the lights back
+ * at idle. Whatever breaks the run off (a sound or a pause failing), the
+ * window comes back from it: each of those steps still happens, and the
+ * first error is passed on once all of them are done.
+ */
+void LaufStarten(LaufFenster &fenster, const TEinstellDaten &daten, Rueckhalt &rueckhalt);
+
+/** How long "Halt" and the warning after a key stay: the reset timer's period, in ms. */
+std::uint32_t resetZeit(const TEinstellDaten &daten);
 
 /**
  * Texts as wide as the widest a run with @p daten shows: the first count of

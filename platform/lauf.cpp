@@ -49,14 +49,6 @@ public:
     }
 };
 
-/** The program's one hold-back, over Qt's event loop. */
-kern::Rueckhalt &rueckhalt()
-{
-    static QtSchleife schleife;
-    static kern::Rueckhalt halt(schleife);
-    return halt;
-}
-
 /**
  * Hands the input kept back during a run to the windows as it was aimed when
  * it was made. Qt sends a key to whatever holds the focus when the key is
@@ -168,6 +160,13 @@ private:
 };
 
 } // namespace
+
+kern::Rueckhalt &rueckhalt()
+{
+    static QtSchleife schleife;
+    static kern::Rueckhalt halt(schleife);
+    return halt;
+}
 
 void pauseMitAntwort(quint32 ms)
 {

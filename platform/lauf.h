@@ -54,6 +54,9 @@ private:
     kern::Rueckhalt::Lauf m_lauf;
 };
 
+/** The program's one hold-back (kern/rueckhalt.h), over Qt's event loop: what Lauf and nachDemLauf() use. */
+kern::Rueckhalt &rueckhalt();
+
 /** True while a run lasts. The program's one answer to whether a run is on. */
 bool imLauf();
 

@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -393,6 +396,10 @@ public:
     void systemTon() override { zeilen.push_back("systemton"); }
     void wavSpielen(const std::string &name) override { zeilen.push_back("wav " + name); }
     void haltErreicht() override { zeilen.push_back("halt erreicht"); }
+    void klangVorbereiten() override { zeilen.push_back("klang bereit"); }
+    void wachHalten(bool an) override { zeilen.push_back(an ? "wach" : "darf schlafen"); }
+    void eingabenZustellen() override { zeilen.push_back("eingaben"); }
+    void AmpelReset() override { zeilen.push_back("ampel reset"); }
 
 private:
     static std::string name(kern::TColor farbe)
@@ -766,4 +773,141 @@ TEST_CASE("saving the settings file")
     CHECK(ohneOrdner.box == Box::Hinweis);
     CHECK(ohneOrdner.text == " Fehler beim Speichern von: \rEinstell.DAT");
     CHECK(datei.aufrufe.empty());
+}
+
+namespace {
+
+/** An event loop that writes down what is posted to it and runs it only when told. */
+class Schleife : public kern::Ereignisschleife
+{
+public:
+    std::vector<std::function<void()>> gepostet;
+    void nachreichen(std::function<void()> schritt) override { gepostet.push_back(std::move(schritt)); }
+    void fehlerZeigen(std::exception_ptr) noexcept override {}
+};
+
+/** A window whose pause fails at the @p n-th call, and whose hand-over of input may fail too. */
+class Stoerung : public Aufzeichner
+{
+public:
+    int pauseBrichtBei = 0;
+    bool eingabenBrechen = false;
+    void pause(std::uint32_t ms) override
+    {
+        Aufzeichner::pause(ms);
+        if (--pauseBrichtBei == 0)
+            throw std::runtime_error("pause");
+    }
+    void eingabenZustellen() override
+    {
+        Aufzeichner::eingabenZustellen();
+        if (eingabenBrechen)
+            throw std::runtime_error("eingaben");
+    }
+};
+
+} // namespace
+
+TEST_CASE("a whole run from Start: its frame around the counts")
+{
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    Schleife schleife;
+    kern::Rueckhalt rueckhalt(schleife);
+    Aufzeichner fenster;
+    kern::LaufStarten(fenster, daten, rueckhalt);
+    const std::vector<std::string> zaehlung = lauf(daten);
+    REQUIRE(fenster.zeilen.size() == zaehlung.size() + 5);
+    CHECK(fenster.zeilen[0] == "klang bereit");
+    CHECK(fenster.zeilen[1] == "wach");
+    CHECK(std::equal(zaehlung.begin(), zaehlung.end(), fenster.zeilen.begin() + 2));
+    const std::vector<std::string> ende(fenster.zeilen.end() - 4, fenster.zeilen.end());
+    CHECK(ende == std::vector<std::string>{"halt erreicht", "darf schlafen", "eingaben", "ampel reset"});
+    CHECK_FALSE(rueckhalt.imLauf());
+}
+
+TEST_CASE("what comes during a run waits, and the lights are reset once it is over")
+{
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    Schleife schleife;
+    kern::Rueckhalt rueckhalt(schleife);
+    /** Holds a handler at the hand-over of input, as a click made during the run does. */
+    class MitKlick : public Aufzeichner
+    {
+    public:
+        explicit MitKlick(kern::Rueckhalt &r) : m_r(r) {}
+        void eingabenZustellen() override
+        {
+            Aufzeichner::eingabenZustellen();
+            zeilen.push_back(m_r.imLauf() ? "im lauf" : "nicht im lauf");
+            m_r.nachDemLauf(nullptr, [this] { zeilen.push_back("klick"); });
+        }
+        void AmpelReset() override
+        {
+            Aufzeichner::AmpelReset();
+            zeilen.push_back(m_r.imLauf() ? "im lauf" : "nicht im lauf");
+        }
+
+    private:
+        kern::Rueckhalt &m_r;
+    } fenster(rueckhalt);
+    kern::LaufStarten(fenster, daten, rueckhalt);
+    const std::vector<std::string> ende(fenster.zeilen.end() - 4, fenster.zeilen.end());
+    CHECK(ende == std::vector<std::string>{"eingaben", "im lauf", "ampel reset", "nicht im lauf"});
+    // Posted at the run's end, run only by the event loop.
+    REQUIRE(schleife.gepostet.size() == 1);
+    schleife.gepostet.front()();
+    CHECK(fenster.zeilen.back() == "klick");
+}
+
+TEST_CASE("a run broken off: the window comes back, the first error is passed on")
+{
+    TEinstellDaten daten;
+    StandardWerte(daten);
+    struct Fall
+    {
+        const char *name;
+        int pauseBrichtBei;
+        bool eingabenBrechen;
+        const char *fehler;
+    };
+    const Fall faelle[] = {
+        {"a pause fails", 3, false, "pause"},
+        {"the hand-over fails", 0, true, "eingaben"},
+        {"both: the first counts", 1, true, "pause"},
+    };
+    for (const Fall &fall : faelle) {
+        CAPTURE(fall.name);
+        Schleife schleife;
+        kern::Rueckhalt rueckhalt(schleife);
+        Stoerung fenster;
+        fenster.pauseBrichtBei = fall.pauseBrichtBei;
+        fenster.eingabenBrechen = fall.eingabenBrechen;
+        std::string fehler;
+        try {
+            kern::LaufStarten(fenster, daten, rueckhalt);
+        } catch (const std::runtime_error &e) {
+            fehler = e.what();
+        }
+        CHECK(fehler == fall.fehler);
+        const std::vector<std::string> ende(fenster.zeilen.end() - 3, fenster.zeilen.end());
+        CHECK(ende == std::vector<std::string>{"darf schlafen", "eingaben", "ampel reset"});
+        CHECK_FALSE(rueckhalt.imLauf());
+        // Broken off within the counts, "Halt" never came.
+        const bool halt =
+            std::find(fenster.zeilen.begin(), fenster.zeilen.end(), "halt erreicht") != fenster.zeilen.end();
+        CHECK(halt == (fall.pauseBrichtBei == 0));
+    }
+}
+
+TEST_CASE("the reset timer's period")
+{
+    const std::pair<std::uint16_t, std::uint32_t> faelle[] = {
+        {0, 0}, {1, 2000}, {2, 4000}, {5, 10000}, {65535, 131070000}};
+    for (const auto &[faktor, ms] : faelle) {
+        TEinstellDaten daten;
+        daten.TimerFaktor = faktor;
+        CHECK(kern::resetZeit(daten) == ms);
+    }
 }
