@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/meldungen.h"
 
+#include "kern/meldungen.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -12,15 +13,24 @@ void boxZeigen(BoxArt art, const QString &titel, const QString &text);
 
 Fehler::Fehler(QString meldung) : m_meldung(std::move(meldung)), m_utf8(m_meldung.toUtf8()) {}
 
+namespace {
+
+std::u16string_view alsU16(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+/** Unit for unit: QString::fromUtf16 would take a leading U+FEFF for a byte-order mark. */
+QString ausU16(const std::u16string &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 QString anwendungsTitelAus(const QString &programmPfad)
 {
-    QString name = QFileInfo(programmPfad).fileName();
-    const qsizetype punkt = name.indexOf(QLatin1Char('.'));
-    if (punkt >= 0)
-        name.truncate(punkt);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
+    return ausU16(kern::anwendungsTitel(alsU16(QFileInfo(programmPfad).fileName())));
 }
 
 QString anwendungsTitel()
@@ -31,9 +41,7 @@ QString anwendungsTitel()
 
 QString standardFehlerText(const QString &meldung)
 {
-    if (!meldung.isEmpty() && meldung.back() > QLatin1Char('.'))
-        return meldung + QLatin1Char('.');
-    return meldung;
+    return ausU16(kern::standardFehlerText(alsU16(meldung)));
 }
 
 void fehlerBox(const QString &text)
