@@ -21,6 +21,17 @@ using namespace netz;
 
 namespace {
 
+// The sweeps below compare kern's line with Qt's for millions of texts; under
+// the sanitizers each costs twenty times as much (minutes on two cores), and
+// what they add there is the memory check, which does not need every case.
+// So there they take every 13th case (a prime, so no lead or continuation
+// byte is skipped throughout); the plain build sweeps them all.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::uint32_t kJederWievielte = 13;
+#else
+constexpr std::uint32_t kJederWievielte = 1;
+#endif
+
 QString qtFarbe(quint32 farbe)
 {
     return QStringLiteral("#%1%2%3")
@@ -125,6 +136,8 @@ QByteArray ersterUnterschiedBisDreiBytes()
             if (a < 0x80 || b < 0x7F)
                 continue;
             for (int c = 0x7F; c < 0x100 && unterschied.isEmpty(); ++c) {
+                if ((a * 0x10000 + b * 0x100 + c) % kJederWievielte != 0)
+                    continue;
                 const char drei[] = {char(a), char(b), char(c)};
                 unterschied = textUnterschiedBeiBytes(QByteArray(drei, 3));
             }
@@ -197,7 +210,7 @@ void TstStand::jedesZeichen()
 {
     for (char32_t zeichen = 0; zeichen <= 0x10FFFF; ++zeichen) {
         // A lone surrogate is no text; QString::toUtf8() makes it a '?'.
-        if (zeichen >= 0xD800 && zeichen <= 0xDFFF)
+        if ((zeichen >= 0xD800 && zeichen <= 0xDFFF) || zeichen % kJederWievielte != 0)
             continue;
         const QString text = QString::fromUcs4(&zeichen, 1);
         Stand stand = standAus(zeichen);
