@@ -49,11 +49,18 @@ class Annahme : public QTcpServer
 public:
     Annahme(const Grenzen &grenzen, QObject *eltern) : QTcpServer(eltern), m_grenzen(grenzen) {}
 
-    /** The stream took the connection of @p stelle over: it is timed by pings from now on. */
-    void uebernommen(const Gegenstelle &stelle)
+    /**
+     * The stream took the connection of @p stelle over: it is timed by pings
+     * from now on.
+     * @return its socket, beneath the page's; nullptr if it is gone
+     */
+    QTcpSocket *uebernommen(const Gegenstelle &stelle)
     {
-        if (QTimer *frist = m_fristen.take(stelle))
-            frist->stop();
+        QTimer *frist = m_fristen.take(stelle);
+        if (!frist)
+            return nullptr;
+        frist->stop();
+        return qobject_cast<QTcpSocket *>(frist->parent());
     }
 
     /** A whole request came on @p socket: it has the time again for the next one. */
@@ -181,7 +188,8 @@ protected:
             socket->disconnectFromHost();
             return true;
         }
-        if (anfrage.method() != QHttpServerRequest::Method::Get)
+        if (anfrage.method() != QHttpServerRequest::Method::Get &&
+            anfrage.method() != QHttpServerRequest::Method::Head)
             return false;
         // A client that sends request after request and reads no answer would
         // have them pile up here without end.
@@ -190,7 +198,7 @@ protected:
             return true;
         }
         const QString pfad = anfrage.url().path();
-        if (pfad == QLatin1String(kStrom)) {
+        if (pfad == QLatin1String(kStrom) && anfrage.method() == QHttpServerRequest::Method::Get) {
             // True hands the connection to the stream; a plain GET of it finds nothing.
             return anfrage.value(QByteArrayLiteral("Upgrade"))
                        .compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
@@ -213,10 +221,9 @@ protected:
 
     void missingHandler(const QHttpServerRequest &anfrage, QTcpSocket *socket) override
     {
-        auto antwort = makeResponder(anfrage, socket);
-        antwort.write(QByteArrayLiteral("Nicht gefunden\n"),
-                      {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
-                      QHttpServerResponder::StatusCode::NotFound);
+        schreiben(anfrage, socket, QHttpServerResponder::StatusCode::NotFound,
+                  QByteArrayLiteral("Nicht gefunden\n"),
+                  {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}});
     }
 
 private:
@@ -243,15 +250,44 @@ private:
     static void antworten(const QHttpServerRequest &anfrage, QTcpSocket *socket, const QByteArray &inhalt,
                           const QByteArray &art)
     {
-        auto antwort = makeResponder(anfrage, socket);
         // The page may run its own script and talk to this program, nothing else.
-        antwort.write(inhalt, {{"Content-Type", art},
-                               {"Cache-Control", "no-store"},
-                               {"X-Content-Type-Options", "nosniff"},
-                               {"Content-Security-Policy", "default-src 'none'; script-src 'unsafe-inline'; "
-                                                           "style-src 'unsafe-inline'; connect-src 'self'; "
-                                                           "frame-ancestors 'none'"},
-                               {"Access-Control-Allow-Origin", "*"}});
+        schreiben(anfrage, socket, QHttpServerResponder::StatusCode::Ok, inhalt,
+                  {{"Content-Type", art},
+                   {"Cache-Control", "no-store"},
+                   {"X-Content-Type-Options", "nosniff"},
+                   {"Content-Security-Policy", "default-src 'none'; script-src 'unsafe-inline'; "
+                                               "style-src 'unsafe-inline'; connect-src 'self'; "
+                                               "frame-ancestors 'none'"},
+                   {"Access-Control-Allow-Origin", "*"}});
+    }
+
+    /**
+     * The response with its length; to a HEAD only its head, the same as a
+     * GET's. A client that asked for the connection to end has it closed
+     * once the response is out.
+     */
+    static void schreiben(const QHttpServerRequest &anfrage, QTcpSocket *socket,
+                          QHttpServerResponder::StatusCode status, const QByteArray &inhalt,
+                          QHttpServerResponder::HeaderList kopf)
+    {
+        const bool schluss = schlussVerlangt(anfrage);
+        auto antwort = makeResponder(anfrage, socket);
+        antwort.writeStatusLine(status);
+        antwort.writeHeaders(kopf);
+        antwort.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(inhalt.size()));
+        if (schluss)
+            antwort.writeHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+        antwort.writeBody(anfrage.method() == QHttpServerRequest::Method::Head ? QByteArray() : inhalt);
+        if (schluss)
+            socket->disconnectFromHost();
+    }
+
+    /** Whether the request's Connection field holds "close". */
+    static bool schlussVerlangt(const QHttpServerRequest &anfrage)
+    {
+        const QList<QByteArray> verbindung = anfrage.value("connection").toLower().split(',');
+        return std::any_of(verbindung.cbegin(), verbindung.cend(),
+                           [](const QByteArray &wert) { return wert.trimmed() == "close"; });
     }
 
     /** What the HTTP parser takes for an upgrade to a WebSocket: answered here, it would go unanswered. */

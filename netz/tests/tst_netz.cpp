@@ -600,7 +600,7 @@ private slots:
             "PUT /zustand HTTP/1.1\r\nHost: s\r\nContent-Length: 2\r\n\r\n{}");
         QTest::newRow("delete") << "DELETE /" + kopf;
         QTest::newRow("options") << "OPTIONS *" + kopf;
-        QTest::newRow("head") << "HEAD /" + kopf;
+        QTest::newRow("head unbekannt") << "HEAD /etwas" + kopf;
     }
 
     void nichtGefunden()
@@ -687,6 +687,70 @@ private slots:
         // And the server goes on.
         QCOMPARE(holen("/").status, 200);
         QCOMPARE(holen("/zustand").status, 200);
+    }
+
+    void kopfOhneInhalt_data()
+    {
+        QTest::addColumn<QByteArray>("pfad");
+        QTest::addColumn<int>("status");
+        QTest::newRow("seite") << QByteArray("/") << 200;
+        QTest::newRow("zustand") << QByteArray("/zustand") << 200;
+        QTest::newRow("strom ohne upgrade") << QByteArray("/strom") << 404;
+        QTest::newRow("unbekannt") << QByteArray("/etwas") << 404;
+    }
+
+    void kopfOhneInhalt()
+    {
+        QFETCH(QByteArray, pfad);
+        QFETCH(int, status);
+        if (!aufmachen(QStringLiteral("ipv4")))
+            return;
+        // A HEAD, then a GET of the same on the same connection: had the HEAD a
+        // body, the GET's answer would not come right after its head.
+        const Gespraech gespraech = sprechen("HEAD " + pfad + " HTTP/1.1\r\nHost: s\r\n\r\nGET " + pfad +
+                                             " HTTP/1.1\r\nHost: s\r\nConnection: close\r\n\r\n");
+        QVERIFY(gespraech.geschlossen);
+        const int kopfEnde = gespraech.daten.indexOf("\r\n\r\n");
+        QVERIFY2(kopfEnde > 0, gespraech.daten.constData());
+        // Read as a head whose length field announces nothing to come.
+        QList<Antwort> kopf =
+            zerlegen(gespraech.daten.left(kopfEnde + 4).replace("Content-Length:", "Laenge:"));
+        QCOMPARE(kopf.size(), 1);
+        kopf[0].kopf.insert("content-length", kopf[0].kopf.take("laenge"));
+        QList<Antwort> voll = zerlegen(gespraech.daten.mid(kopfEnde + 4));
+        QCOMPARE(voll.size(), 1);
+        QCOMPARE(kopf[0].status, status);
+        QCOMPARE(voll[0].status, status);
+        QVERIFY(!voll[0].inhalt.isEmpty());
+        QCOMPARE(voll[0].kopf.take("connection"), QByteArray("close"));
+        QCOMPARE(kopf[0].kopf, voll[0].kopf);
+        QCOMPARE(kopf[0].kopf.value("content-length").toInt(), voll[0].inhalt.size());
+    }
+
+    void verbindungSchliessen_data()
+    {
+        QTest::addColumn<QByteArray>("anfrage");
+        QTest::addColumn<int>("status");
+        QTest::newRow("zustand") << QByteArray("GET /zustand HTTP/1.1\r\nConnection: close\r\n") << 200;
+        QTest::newRow("liste") << QByteArray("GET / HTTP/1.1\r\nConnection: Keep-Alive, Close\r\n") << 200;
+        QTest::newRow("head") << QByteArray("HEAD /zustand HTTP/1.1\r\nConnection: close\r\n") << 200;
+        QTest::newRow("unbekannt") << QByteArray("GET /etwas HTTP/1.1\r\nConnection: close\r\n") << 404;
+    }
+
+    void verbindungSchliessen()
+    {
+        QFETCH(QByteArray, anfrage);
+        QFETCH(int, status);
+        // So long that only the request's wish can end the connection in time.
+        Grenzen grenzen = kleineGrenzen();
+        grenzen.anfrageMs = 4 * kWarteMs;
+        if (!aufmachen(QStringLiteral("ipv4"), grenzen))
+            return;
+        const Gespraech gespraech = sprechen(anfrage + "Host: s\r\n\r\n");
+        QVERIFY(gespraech.geschlossen);
+        QVERIFY2(gespraech.dauerMs < kWarteMs / 2, qPrintable(QString::number(gespraech.dauerMs)));
+        QVERIFY(gespraech.daten.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '));
+        QVERIFY(gespraech.daten.contains("\r\nConnection: close\r\n"));
     }
 
     void mehrereAnfragenHintereinander()
