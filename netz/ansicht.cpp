@@ -74,12 +74,15 @@ protected:
     void incomingConnection(qintptr deskriptor) override
     {
         auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(deskriptor) || m_offen >= m_grenzen.verbindungen) {
+        if (!socket->setSocketDescriptor(deskriptor) || m_offen >= m_grenzen.verbindungen ||
+            m_jeAdresse.value(socket->peerAddress()) >= m_grenzen.verbindungenJeAdresse) {
             socket->abort();
             socket->deleteLater();
             return;
         }
         ++m_offen;
+        const QHostAddress adresse = socket->peerAddress();
+        ++m_jeAdresse[adresse];
         // The HTTP parser reads what arrives as it arrives: at most this much
         // waits in memory for it.
         socket->setReadBufferSize(16 * 1024);
@@ -97,8 +100,11 @@ protected:
         m_fristen.insert(stelle, frist);
         // Counted by the timer, which goes with its socket: the HTTP server
         // disconnects every signal of a socket it gives up on, destroyed() too.
-        connect(frist, &QObject::destroyed, this, [this, stelle, frist] {
+        connect(frist, &QObject::destroyed, this, [this, stelle, frist, adresse] {
             --m_offen;
+            const auto eintrag = m_jeAdresse.find(adresse);
+            if (eintrag != m_jeAdresse.end() && --*eintrag <= 0)
+                m_jeAdresse.erase(eintrag);
             if (m_fristen.value(stelle) == frist)
                 m_fristen.remove(stelle);
         });
@@ -109,6 +115,8 @@ protected:
 private:
     Grenzen m_grenzen;
     int m_offen = 0;
+    /** Open connections by the client's address, only of addresses that have one. */
+    QHash<QHostAddress, int> m_jeAdresse;
     QHash<Gegenstelle, QTimer *> m_fristen;
 };
 
@@ -327,8 +335,9 @@ private:
                 continue;
             QWebSocket *seite = neu.release();
             seite->setParent(this);
-            if (m_annahme)
-                m_annahme->uebernommen(gegenstelle(seite->peerAddress(), seite->peerPort()));
+            QTcpSocket *leitung =
+                m_annahme ? m_annahme->uebernommen(gegenstelle(seite->peerAddress(), seite->peerPort()))
+                          : nullptr;
             // However a page goes, its socket goes with it.
             connect(seite, &QWebSocket::disconnected, this, [this, seite] {
                 vergessen(seite);
@@ -342,6 +351,12 @@ private:
             if (m_seiten.size() >= m_grenzen.zuschauer) {
                 // The page tries again later by itself.
                 abweisen(seite, QWebSocketProtocol::CloseCode(1013), QStringLiteral("Zu viele Zuschauer"));
+                continue;
+            }
+            // So that one machine cannot take every place from the others.
+            if (m_jeAdresse.value(seite->peerAddress()) >= m_grenzen.zuschauerJeAdresse) {
+                abweisen(seite, QWebSocketProtocol::CloseCode(1013),
+                         QStringLiteral("Zu viele Zuschauer von dieser Adresse"));
                 continue;
             }
             // The view only sends: a page has nothing to say, and one that talks is closed.
@@ -360,9 +375,29 @@ private:
                     uhr->restart();
             });
             m_seiten.append(seite);
+            m_adressen.insert(seite, seite->peerAddress());
+            ++m_jeAdresse[seite->peerAddress()];
+            // What comes in may be answered at once (a ping by its pong, Qt's
+            // doing): looked at once the page has read it, so that a client
+            // that sends and never reads is dropped as soon as its answers
+            // pile up, not only at the next heartbeat.
+            if (leitung)
+                connect(
+                    leitung, &QIODevice::readyRead, seite, [this, seite] { schreibenPruefen(seite); },
+                    Qt::QueuedConnection);
             // The current state at once: a page that comes back shows it without waiting for a step.
             seite->sendTextMessage(QString::fromUtf8(m_json));
+            schreibenPruefen(seite);
         }
+    }
+
+    /** Drops @p seite if more waits to go to it than the bound; true if so. */
+    bool schreibenPruefen(QWebSocket *seite)
+    {
+        if (seite->bytesToWrite() <= m_grenzen.rueckstau || !m_seiten.contains(seite))
+            return false;
+        fallenLassen(seite);
+        return true;
     }
 
     /** Closes a page with a reason; one that does not answer the close is not waited for. */
@@ -388,7 +423,12 @@ private:
     /** The page no longer counts and hears nothing more; its socket is gone soon after. */
     void vergessen(QWebSocket *seite)
     {
-        m_seiten.removeOne(seite);
+        // By the address it came from: a closed socket no longer knows it.
+        if (m_seiten.removeOne(seite)) {
+            const auto eintrag = m_jeAdresse.find(m_adressen.take(seite));
+            if (eintrag != m_jeAdresse.end() && --*eintrag <= 0)
+                m_jeAdresse.erase(eintrag);
+        }
         m_stille.remove(seite);
     }
 
@@ -398,11 +438,10 @@ private:
         const QList<QWebSocket *> seiten = m_seiten;
         for (QWebSocket *seite : seiten) {
             // A page that cannot keep up is dropped, not buffered for without end.
-            if (seite->bytesToWrite() > m_grenzen.rueckstau) {
-                fallenLassen(seite);
+            if (schreibenPruefen(seite))
                 continue;
-            }
             seite->sendTextMessage(text);
+            schreibenPruefen(seite);
         }
     }
 
@@ -415,7 +454,7 @@ private:
             const auto uhr = m_stille.constFind(seite);
             if (uhr != m_stille.cend() && uhr->elapsed() > m_grenzen.stilleMs)
                 fallenLassen(seite);
-            else
+            else if (!schreibenPruefen(seite))
                 seite->ping();
         }
     }
@@ -427,6 +466,9 @@ private:
     QByteArray m_json;
     QPointer<Annahme> m_annahme;
     QList<QWebSocket *> m_seiten;
+    /** The pages of m_seiten by their client's address. */
+    QHash<QHostAddress, int> m_jeAdresse;
+    QHash<QWebSocket *, QHostAddress> m_adressen;
     QHash<QWebSocket *, QElapsedTimer> m_stille;
     QTimer m_puls;
     QTimer m_ping;

@@ -31,6 +31,14 @@ struct Grenzen
     int zuschauer = 256;
     /** TCP connections at once, pages included. */
     int verbindungen = 256 + 64;
+    /**
+     * Open pages from one address (one machine) at once: room for a machine's
+     * tabs and kiosk windows, far from all of them, so that no machine can
+     * take every place.
+     */
+    int zuschauerJeAdresse = 32;
+    /** TCP connections from one address at once: its pages and a browser's few others. */
+    int verbindungenJeAdresse = 32 + 16;
     /** A request must have arrived whole, and a connection without a page be used again, within this. */
     int anfrageMs = 10000;
     /** A page whose connection answers no ping for this long is closed. */

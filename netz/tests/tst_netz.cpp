@@ -165,8 +165,12 @@ public:
             ::close(m_fd);
     }
 
-    /** Connects to @p ziel:@p port and does the WebSocket upgrade on @p pfad; true if it was accepted. */
-    bool oeffnen(const QHostAddress &ziel, quint16 port, const QByteArray &pfad = "/strom")
+    /**
+     * Connects to @p ziel:@p port, from the IPv4 address @p quelle if one is
+     * given, and does the WebSocket upgrade on @p pfad; true if it was accepted.
+     */
+    bool oeffnen(const QHostAddress &ziel, quint16 port, const QByteArray &pfad = "/strom",
+                 const QHostAddress &quelle = QHostAddress())
     {
         sockaddr_storage adresse{};
         socklen_t laenge = 0;
@@ -187,6 +191,13 @@ public:
         m_fd = ::socket(adresse.ss_family, SOCK_STREAM, 0);
         int klein = 4096;
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
+        if (!quelle.isNull()) {
+            sockaddr_in von{};
+            von.sin_family = AF_INET;
+            von.sin_addr.s_addr = htonl(quelle.toIPv4Address());
+            if (::bind(m_fd, reinterpret_cast<sockaddr *>(&von), sizeof von) != 0)
+                return false;
+        }
         if (::connect(m_fd, reinterpret_cast<sockaddr *>(&adresse), laenge) != 0)
             return false;
         const QByteArray anfrage = "GET " + pfad +
@@ -209,6 +220,48 @@ public:
             kopf += zeichen;
         }
         return kopf.startsWith("HTTP/1.1 101");
+    }
+
+    /**
+     * Sends @p daten as far as the connection takes them within @p ms.
+     * @return false once the server closed or reset the connection
+     */
+    bool senden(const QByteArray &daten, int ms)
+    {
+        QDeadlineTimer frist(ms);
+        qint64 gesendet = 0;
+        while (gesendet < daten.size() && !frist.hasExpired()) {
+            pollfd p{m_fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            if (p.revents & (POLLHUP | POLLERR))
+                return false;
+            const ssize_t n = ::send(m_fd, daten.constData() + gesendet, daten.size() - gesendet,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            if (n > 0)
+                gesendet += n;
+        }
+        return !abgebrochen();
+    }
+
+    /** Whether the first frame to come within @p ms is a state. */
+    bool standKommt(int ms)
+    {
+        QDeadlineTimer frist(ms);
+        QByteArray daten;
+        char puffer[512];
+        while (daten.size() < 2 + 20 && !frist.hasExpired()) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::recv(m_fd, puffer, sizeof puffer, 0);
+            if (n <= 0)
+                return false;
+            daten.append(puffer, n);
+        }
+        return daten.size() > 2 && quint8(daten[0]) == 0x81 && daten.contains("\"schritt\":");
     }
 
     /** Whether the server has closed or reset the connection, seen without reading. */
@@ -255,6 +308,8 @@ private:
     std::unique_ptr<NetzAnsicht> m_ansicht;
     /** Where the clients connect to. */
     QHostAddress m_ziel;
+    /** Where sprechen() and holen() connect from; the system's choice when null. */
+    QHostAddress m_quelle;
     Grenzen m_grenzen;
 
     /**
@@ -314,6 +369,8 @@ private:
         QTcpSocket socket;
         QElapsedTimer uhr;
         uhr.start();
+        if (!m_quelle.isNull() && !socket.bind(m_quelle))
+            return gespraech;
         socket.connectToHost(m_ziel, m_ansicht->port());
         if (!socket.waitForConnected(kWarteMs))
             return gespraech;
@@ -416,7 +473,11 @@ private:
     }
 
 private slots:
-    void cleanup() { m_ansicht.reset(); }
+    void cleanup()
+    {
+        m_ansicht.reset();
+        m_quelle.clear();
+    }
 
     void ortLesen_data()
     {
@@ -1028,6 +1089,103 @@ private slots:
         QVERIFY2(zuviel.dauerMs < kWarteMs / 2, qPrintable(QString::number(zuviel.dauerMs)));
         offen.clear();
         QTRY_COMPARE_WITH_TIMEOUT(holen("/").status, 200, kWarteMs);
+    }
+
+    void eineAdresseNimmtNichtAlles_data()
+    {
+        QTest::addColumn<bool>("seiten");
+        QTest::newRow("verbindungen") << false;
+        QTest::newRow("zuschauer") << true;
+    }
+
+    void eineAdresseNimmtNichtAlles()
+    {
+        QFETCH(bool, seiten);
+        // Plenty of places in all, few for one address; long enough that idle connections stay.
+        Grenzen grenzen = kleineGrenzen();
+        grenzen.zuschauer = 8;
+        grenzen.verbindungen = 16;
+        grenzen.zuschauerJeAdresse = 2;
+        grenzen.verbindungenJeAdresse = 4;
+        grenzen.anfrageMs = kWarteMs;
+        if (!aufmachen(QStringLiteral("ipv4"), grenzen))
+            return;
+        const QHostAddress hier(QStringLiteral("127.0.0.1"));
+        const QHostAddress anderswo(QStringLiteral("127.0.0.2"));
+        std::vector<std::unique_ptr<QTcpSocket>> offen;
+        std::vector<std::unique_ptr<Seite>> belegt;
+        if (seiten) {
+            for (int i = 0; i < grenzen.zuschauerJeAdresse; ++i) {
+                belegt.push_back(seiteMitStand());
+                QVERIFY(belegt.back());
+            }
+            RohSeite mehr;
+            QVERIFY(mehr.oeffnen(m_ziel, m_ansicht->port(), "/strom", hier));
+            QVERIFY(mehr.lesenBisZu(kWarteMs));
+            QVERIFY2(mehr.gelesenes.size() >= 4, mehr.gelesenes.toHex().constData());
+            QCOMPARE(quint8(mehr.gelesenes[0]), quint8(0x88));
+            QCOMPARE((quint8(mehr.gelesenes[2]) << 8) | quint8(mehr.gelesenes[3]), 1013);
+            QVERIFY(mehr.gelesenes.contains("von dieser Adresse"));
+        } else {
+            for (int i = 0; i < grenzen.verbindungenJeAdresse + 2; ++i) {
+                offen.push_back(std::make_unique<QTcpSocket>());
+                QVERIFY(offen.back()->bind(hier));
+                offen.back()->connectToHost(m_ziel, m_ansicht->port());
+                QVERIFY(offen.back()->waitForConnected(kWarteMs));
+            }
+            m_quelle = hier;
+            const Gespraech mehr = sprechen("GET /zustand HTTP/1.1\r\nHost: s\r\n\r\n");
+            QVERIFY(mehr.geschlossen);
+            QVERIFY(mehr.daten.isEmpty());
+        }
+        // Another machine still gets the state and a page.
+        m_quelle = anderswo;
+        QCOMPARE(holen("/zustand").status, 200);
+        RohSeite andere;
+        QVERIFY(andere.oeffnen(m_ziel, m_ansicht->port(), "/strom", anderswo));
+        QVERIFY(andere.standKommt(kWarteMs));
+        // And the first one gets its places back once it lets go of them.
+        offen.clear();
+        belegt.clear();
+        m_quelle = hier;
+        QTRY_COMPARE_WITH_TIMEOUT(holen("/zustand").status, 200, kWarteMs);
+        std::unique_ptr<Seite> wieder = seiteHinein();
+        QVERIFY(wieder);
+    }
+
+    void pingFlut()
+    {
+        // Neither the heartbeat nor the ping's round comes in the time of the test:
+        // what drops the flooding client is the look at what it was sent.
+        Grenzen grenzen = kleineGrenzen();
+        grenzen.pulsMs = 600000;
+        grenzen.stilleMs = 600000;
+        if (!aufmachen(QStringLiteral("ipv4"), grenzen))
+            return;
+        const std::unique_ptr<Seite> ruhig = seiteMitStand();
+        QVERIFY(ruhig);
+        RohSeite flut;
+        QVERIFY(flut.oeffnen(m_ziel, m_ansicht->port()));
+        // Masked pings of the most a control frame holds, 8 MiB of them at most:
+        // more than the kernel buffers the answers on loopback.
+        QByteArray ping;
+        for (int i = 0; i < 4096; ++i) {
+            ping += char(0x89);
+            ping += char(0x80 | 125);
+            ping += QByteArray("\x11\x22\x33\x44", 4);
+            ping += QByteArray(125, 'p');
+        }
+        QElapsedTimer uhr;
+        uhr.start();
+        bool offenGeblieben = true;
+        for (qint64 gesendet = 0; offenGeblieben && gesendet < 8 * 1024 * 1024; gesendet += ping.size())
+            offenGeblieben = flut.senden(ping, kWarteMs);
+        QVERIFY2(!offenGeblieben, qPrintable(QStringLiteral("nach %1 ms offen").arg(uhr.elapsed())));
+        // The page that reads is served as before.
+        m_ansicht->zeigen(stand(QStringLiteral("weiter")));
+        QTRY_COMPARE_WITH_TIMEOUT(ruhig->nachrichten.last().value(QLatin1String("text")).toString(),
+                                  QStringLiteral("weiter"), kWarteMs);
+        QVERIFY(!ruhig->geschlossen);
     }
 
     void seiteDieNichtLiest()

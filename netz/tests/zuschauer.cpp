@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netz/tests/zuschauer.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 #include <chrono>
 
@@ -28,19 +29,147 @@ Zuschauer::~Zuschauer()
     trennen();
 }
 
+namespace {
+
+/** What one client may hold unread: far more than the view's messages. */
+constexpr qsizetype kPufferGrenze = 1024 * 1024;
+
+/** Viewers that share one address of the loopback, well within the view's limit per address. */
+constexpr int kJeAdresse = 4;
+
+QByteArray handschlag(const QUrl &url)
+{
+    return "GET " + url.path().toUtf8() + " HTTP/1.1\r\nHost: " + url.host().toUtf8() + ':' +
+           QByteArray::number(url.port()) +
+           "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+/** A client's frame: masked, as a client's must be. */
+QByteArray maskiert(int opcode, const QByteArray &inhalt)
+{
+    QByteArray frame;
+    frame += char(0x80 | opcode);
+    frame += char(0x80 | inhalt.size());
+    const quint32 maske = QRandomGenerator::global()->generate();
+    char schluessel[4];
+    for (int i = 0; i < 4; ++i)
+        schluessel[i] = char(maske >> (8 * i));
+    frame.append(schluessel, 4);
+    for (qsizetype i = 0; i < inhalt.size(); ++i)
+        frame += char(inhalt[i] ^ schluessel[i % 4]);
+    return frame;
+}
+
+} // namespace
+
 void Zuschauer::verbinden()
 {
+    const QHostAddress ziel(m_url.host());
+    const bool schleife = ziel.protocol() == QAbstractSocket::IPv4Protocol && ziel.isLoopback();
+    m_gemeldet.assign(static_cast<std::size_t>(m_anzahl), false);
     for (int nummer = 0; nummer < m_anzahl; ++nummer) {
-        auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        auto *socket = new QTcpSocket(this);
         m_sockets.push_back(socket);
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, nummer](const QString &nachricht) { empfangen(nummer, nachricht); });
-        connect(socket, &QWebSocket::disconnected, this, [this, nummer, socket] {
-            if (!m_ende)
-                m_verluste.emplace_back(nummer, static_cast<int>(socket->closeCode()));
+        auto puffer = std::make_shared<QByteArray>();
+        auto stueck = std::make_shared<QByteArray>();
+        auto offen = std::make_shared<bool>(false);
+        connect(socket, &QTcpSocket::connected, this, [this, socket] { socket->write(handschlag(m_url)); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, nummer, socket, puffer, stueck, offen] {
+            *puffer += socket->readAll();
+            if (puffer->size() > kPufferGrenze) {
+                verloren(nummer, -3);
+                socket->abort();
+                return;
+            }
+            if (!*offen) {
+                const auto kopfEnde = puffer->indexOf("\r\n\r\n");
+                if (kopfEnde < 0)
+                    return;
+                if (!puffer->startsWith("HTTP/1.1 101")) {
+                    verloren(nummer, -2);
+                    socket->abort();
+                    return;
+                }
+                puffer->remove(0, kopfEnde + 4);
+                *offen = true;
+            }
+            if (!rahmen(nummer, socket, *puffer, *stueck))
+                socket->abort();
         });
-        socket->open(m_url);
+        // A connection that ends without a close frame, as Qt's client reports it.
+        connect(socket, &QTcpSocket::disconnected, this, [this, nummer] { verloren(nummer, 1006); });
+        if (schleife)
+            socket->bind(QHostAddress(0x7F000100u + static_cast<quint32>(nummer / kJeAdresse)));
+        socket->connectToHost(ziel, static_cast<quint16>(m_url.port()));
     }
+}
+
+bool Zuschauer::rahmen(int nummer, QTcpSocket *socket, QByteArray &puffer, QByteArray &stueck)
+{
+    for (;;) {
+        if (puffer.size() < 2)
+            return true;
+        const auto kopf0 = static_cast<unsigned char>(puffer[0]);
+        const auto kopf1 = static_cast<unsigned char>(puffer[1]);
+        qsizetype kopf = 2;
+        quint64 laenge = kopf1 & 0x7F;
+        if (laenge == 126) {
+            kopf = 4;
+            if (puffer.size() < kopf)
+                return true;
+            laenge =
+                quint64(static_cast<unsigned char>(puffer[2])) << 8 | static_cast<unsigned char>(puffer[3]);
+        } else if (laenge == 127) {
+            kopf = 10;
+            if (puffer.size() < kopf)
+                return true;
+            laenge = 0;
+            for (int i = 2; i < 10; ++i)
+                laenge = laenge << 8 | static_cast<unsigned char>(puffer[i]);
+        }
+        // A server's frames are not masked; one that is, is no frame of the view's.
+        if ((kopf1 & 0x80) || laenge > quint64(kPufferGrenze)) {
+            verloren(nummer, -3);
+            return false;
+        }
+        if (quint64(puffer.size() - kopf) < laenge)
+            return true;
+        const QByteArray inhalt = puffer.mid(kopf, static_cast<qsizetype>(laenge));
+        puffer.remove(0, kopf + static_cast<qsizetype>(laenge));
+        const bool letztes = kopf0 & 0x80;
+        switch (kopf0 & 0x0F) {
+        case 0x1:
+            stueck = inhalt;
+            if (letztes)
+                empfangen(nummer, QString::fromUtf8(stueck));
+            break;
+        case 0x0:
+            stueck += inhalt;
+            if (letztes)
+                empfangen(nummer, QString::fromUtf8(stueck));
+            break;
+        case 0x8:
+            verloren(nummer, inhalt.size() >= 2 ? static_cast<unsigned char>(inhalt[0]) << 8 |
+                                                      static_cast<unsigned char>(inhalt[1])
+                                                : 1005);
+            return false;
+        case 0x9:
+            socket->write(maskiert(0xA, inhalt));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Zuschauer::verloren(int nummer, int code)
+{
+    const auto index = static_cast<std::size_t>(nummer);
+    if (m_ende || m_gemeldet[index])
+        return;
+    m_gemeldet[index] = true;
+    m_verluste.emplace_back(nummer, code);
 }
 
 void Zuschauer::einerZuviel()
@@ -135,7 +264,7 @@ void Zuschauer::schreiben(std::FILE *datei) const
 void Zuschauer::trennen()
 {
     m_ende = true;
-    for (QWebSocket *socket : m_sockets)
+    for (QTcpSocket *socket : m_sockets)
         socket->abort();
     if (m_zuviel)
         m_zuviel->abort();

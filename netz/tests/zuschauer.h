@@ -5,7 +5,11 @@
 // screens looks to the program: each keeps what it received and when, for a
 // test or a benchmark to judge afterwards. Receiving is kept cheap (a message
 // the same as the last one is not parsed again), so that many clients on one
-// thread still see each message close to when it arrived.
+// thread still see each message close to when it arrived. They speak the
+// stream's few frames themselves on plain sockets: so that, on the loopback,
+// a few at a time come from addresses of their own (127.0.1.x), as a hall's
+// screens come from machines of their own and the view lets one address
+// take only a few places.
 
 #include <QObject>
 #include <QStringList>
@@ -18,7 +22,6 @@
 
 class QJsonObject;
 class QTcpSocket;
-class QWebSocket;
 
 namespace netz {
 
@@ -78,10 +81,15 @@ signals:
 
 private:
     void empfangen(int nummer, const QString &nachricht);
+    /** Takes the whole frames off the front of @p puffer; false when the connection is to end. */
+    bool rahmen(int nummer, QTcpSocket *socket, QByteArray &puffer, QByteArray &stueck);
+    void verloren(int nummer, int code);
 
     QUrl m_url;
     int m_anzahl;
-    std::vector<QWebSocket *> m_sockets;
+    std::vector<QTcpSocket *> m_sockets;
+    /** Whether each client's loss is recorded already (a close frame, then its end). */
+    std::vector<bool> m_gemeldet;
     std::vector<std::vector<Empfang>> m_empfaenge;
     std::vector<std::pair<int, int>> m_verluste;
     QStringList m_staende;
