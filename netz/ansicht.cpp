@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QMutex>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpServer>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 
 namespace netz {
 
@@ -119,6 +122,109 @@ private:
     QHash<QHostAddress, int> m_jeAdresse;
     QHash<Gegenstelle, QTimer *> m_fristen;
 };
+
+/** Set on the view's thread: what is logged there is what clients made happen. */
+thread_local bool t_ansichtsFaden = false;
+
+/** Of the view's warnings at most one goes out in this time; the rest are counted. */
+constexpr qint64 kMeldungsFensterMs = 10000;
+
+/**
+ * Keeps the warnings a flood of bad clients makes Qt write (a line for every
+ * request) from flooding standard error: the first of a while goes out as
+ * it is, then a count of those left out. The program's own messages, from
+ * its other threads, pass untouched.
+ */
+struct Bremse
+{
+    QMutex sperre;
+    QtMessageHandler vorher = nullptr;
+    int nutzer = 0;
+    QElapsedTimer fenster;
+    qint64 unterdrueckt = 0;
+};
+
+Bremse &bremse()
+{
+    static Bremse b;
+    return b;
+}
+
+void weitergeben(QtMessageHandler vorher, QtMsgType typ, const QMessageLogContext &kontext,
+                 const QString &text)
+{
+    if (vorher)
+        vorher(typ, kontext, text);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(typ, kontext, text)));
+}
+
+QString zusammenfassung(qint64 anzahl)
+{
+    return QStringLiteral("Netzansicht: %1 weitere Warnungen über Verbindungen ausgelassen").arg(anzahl);
+}
+
+void bremsen(QtMsgType typ, const QMessageLogContext &kontext, const QString &text)
+{
+    Bremse &b = bremse();
+    QtMessageHandler vorher = nullptr;
+    qint64 ausgelassen = 0;
+    bool durch = true;
+    {
+        QMutexLocker halten(&b.sperre);
+        vorher = b.vorher;
+        if (t_ansichtsFaden && typ != QtFatalMsg) {
+            if (b.fenster.isValid() && b.fenster.elapsed() < kMeldungsFensterMs) {
+                ++b.unterdrueckt;
+                durch = false;
+            } else {
+                ausgelassen = std::exchange(b.unterdrueckt, 0);
+                b.fenster.start();
+            }
+        }
+    }
+    if (ausgelassen > 0)
+        weitergeben(vorher, QtWarningMsg, QMessageLogContext(), zusammenfassung(ausgelassen));
+    if (durch)
+        weitergeben(vorher, typ, kontext, text);
+}
+
+// Views start and end on the program's main thread. Qt's handler is swapped
+// outside the lock: a message on its way holds Qt's lock, then wants this one.
+void bremseAn()
+{
+    Bremse &b = bremse();
+    {
+        QMutexLocker halten(&b.sperre);
+        if (b.nutzer++ > 0)
+            return;
+    }
+    const QtMessageHandler vorher = qInstallMessageHandler(bremsen);
+    QMutexLocker halten(&b.sperre);
+    b.vorher = vorher;
+}
+
+/** The last view gone: what was left out is counted, and the handler before comes back. */
+void bremseAus()
+{
+    Bremse &b = bremse();
+    QtMessageHandler vorher = nullptr;
+    qint64 ausgelassen = 0;
+    {
+        QMutexLocker halten(&b.sperre);
+        if (--b.nutzer > 0)
+            return;
+        vorher = b.vorher;
+        ausgelassen = std::exchange(b.unterdrueckt, 0);
+        b.fenster.invalidate();
+    }
+    const QtMessageHandler oben = qInstallMessageHandler(vorher);
+    // One installed over ours stays.
+    if (oben != bremsen)
+        qInstallMessageHandler(oben);
+    if (ausgelassen > 0)
+        weitergeben(vorher, QtWarningMsg, QMessageLogContext(), zusammenfassung(ausgelassen));
+}
 
 QByteArray seite()
 {
@@ -490,10 +596,12 @@ NetzAnsicht::~NetzAnsicht()
         m_dienst->deleteLater();
     m_faden->quit();
     m_faden->wait();
+    bremseAus();
 }
 
 bool NetzAnsicht::starten(QString *fehler)
 {
+    bremseAn();
     m_faden = std::make_unique<QThread>();
     m_faden->setObjectName(QStringLiteral("Netzansicht"));
     m_faden->start();
@@ -504,6 +612,7 @@ bool NetzAnsicht::starten(QString *fehler)
     QMetaObject::invokeMethod(
         helfer,
         [&] {
+            t_ansichtsFaden = true;
             auto dienst = std::make_unique<Dienst>(m_grenzen);
             gebunden = dienst->binden(m_ort, fehler, &m_port);
             if (gebunden)
@@ -515,6 +624,7 @@ bool NetzAnsicht::starten(QString *fehler)
         m_faden->quit();
         m_faden->wait();
         m_faden.reset();
+        bremseAus();
     }
     return gebunden;
 }

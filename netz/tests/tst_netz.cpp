@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QWebSocket>
 
 #include <arpa/inet.h>
@@ -296,6 +298,42 @@ public:
 
 private:
     int m_fd = -1;
+};
+
+/** The messages that reach the handler beneath the view's, from its thread or about it. */
+QStringList *s_meldungen = nullptr;
+QMutex s_meldungenSperre;
+
+void meldungZaehlen(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    QMutexLocker halten(&s_meldungenSperre);
+    if (s_meldungen && (QThread::currentThread()->objectName() == QLatin1String("Netzansicht") ||
+                        text.startsWith(QLatin1String("Netzansicht:"))))
+        *s_meldungen << text;
+}
+
+/** Counts the messages while it lives, beneath the view's (so made before it), instead of QTest's handler. */
+struct Meldungen
+{
+    QStringList liste;
+    QtMessageHandler vorher;
+
+    Meldungen() : vorher(qInstallMessageHandler(meldungZaehlen))
+    {
+        QMutexLocker halten(&s_meldungenSperre);
+        s_meldungen = &liste;
+    }
+    ~Meldungen()
+    {
+        qInstallMessageHandler(vorher);
+        QMutexLocker halten(&s_meldungenSperre);
+        s_meldungen = nullptr;
+    }
+    QStringList jetzt()
+    {
+        QMutexLocker halten(&s_meldungenSperre);
+        return liste;
+    }
 };
 
 } // namespace
@@ -1186,6 +1224,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ruhig->nachrichten.last().value(QLatin1String("text")).toString(),
                                   QStringLiteral("weiter"), kWarteMs);
         QVERIFY(!ruhig->geschlossen);
+    }
+
+    void warnungenGebremst()
+    {
+        Meldungen meldungen;
+        if (!aufmachen(QStringLiteral("ipv4")))
+            return;
+        // Each of these makes Qt's HTTP server warn on the view's thread.
+        const QByteArray upgrade =
+            "GET /strom HTTP/1.1\r\nHost: s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(sprechen(upgrade).geschlossen);
+        QCOMPARE(holen("/zustand").status, 200);
+        const QStringList waehrend = meldungen.jetzt();
+        QVERIFY2(waehrend.size() <= 1, qPrintable(waehrend.join(QLatin1Char('\n'))));
+        // The view's end says how many it left out.
+        m_ansicht.reset();
+        const QStringList alle = meldungen.jetzt();
+        QCOMPARE(alle.size(), 2);
+        QVERIFY2(alle[1].startsWith(QLatin1String("Netzansicht: ")), qPrintable(alle[1]));
+        QVERIFY2(alle[1].section(QLatin1Char(' '), 1, 1).toInt() >= 10, qPrintable(alle[1]));
     }
 
     void seiteDieNichtLiest()
