@@ -126,9 +126,6 @@ private:
 /** Set on the view's thread: what is logged there is what clients made happen. */
 thread_local bool t_ansichtsFaden = false;
 
-/** Of the view's warnings at most one goes out in this time; the rest are counted. */
-constexpr qint64 kMeldungsFensterMs = 10000;
-
 /**
  * Keeps the warnings a flood of bad clients makes Qt write (a line for every
  * request) from flooding standard error: the first of a while goes out as
@@ -140,6 +137,7 @@ struct Bremse
     QMutex sperre;
     QtMessageHandler vorher = nullptr;
     int nutzer = 0;
+    qint64 fensterMs = 0;
     QElapsedTimer fenster;
     qint64 unterdrueckt = 0;
 };
@@ -174,7 +172,7 @@ void bremsen(QtMsgType typ, const QMessageLogContext &kontext, const QString &te
         QMutexLocker halten(&b.sperre);
         vorher = b.vorher;
         if (t_ansichtsFaden && typ != QtFatalMsg) {
-            if (b.fenster.isValid() && b.fenster.elapsed() < kMeldungsFensterMs) {
+            if (b.fenster.isValid() && b.fenster.elapsed() < b.fensterMs) {
                 ++b.unterdrueckt;
                 durch = false;
             } else {
@@ -191,13 +189,14 @@ void bremsen(QtMsgType typ, const QMessageLogContext &kontext, const QString &te
 
 // Views start and end on the program's main thread. Qt's handler is swapped
 // outside the lock: a message on its way holds Qt's lock, then wants this one.
-void bremseAn()
+void bremseAn(int fensterMs)
 {
     Bremse &b = bremse();
     {
         QMutexLocker halten(&b.sperre);
         if (b.nutzer++ > 0)
             return;
+        b.fensterMs = fensterMs;
     }
     const QtMessageHandler vorher = qInstallMessageHandler(bremsen);
     QMutexLocker halten(&b.sperre);
@@ -601,7 +600,7 @@ NetzAnsicht::~NetzAnsicht()
 
 bool NetzAnsicht::starten(QString *fehler)
 {
-    bremseAn();
+    bremseAn(m_grenzen.meldungMs);
     m_faden = std::make_unique<QThread>();
     m_faden->setObjectName(QStringLiteral("Netzansicht"));
     m_faden->start();

@@ -47,6 +47,13 @@ struct Grenzen
     int pulsMs = 500;
     /** Bytes waiting to go to one page before it counts as unable to keep up and is dropped. */
     qint64 rueckstau = 64 * 1024;
+    /**
+     * Of the view's warnings (a flood of bad clients makes Qt write one for
+     * nearly every request) at most one in this time goes to standard error;
+     * the rest are counted. One setting for the whole program: the first view
+     * started sets it.
+     */
+    int meldungMs = 10000;
 };
 
 /** The view as the module makes it; the tests and benchmarks make it directly. */

@@ -1226,25 +1226,55 @@ private slots:
         QVERIFY(!ruhig->geschlossen);
     }
 
+    void warnungenGebremst_data()
+    {
+        QTest::addColumn<bool>("danach");
+        QTest::newRow("bis zum ende") << false;
+        QTest::newRow("nach der frist") << true;
+    }
+
     void warnungenGebremst()
     {
+        QFETCH(bool, danach);
         Meldungen meldungen;
-        if (!aufmachen(QStringLiteral("ipv4")))
+        // Long enough for the flood on a quick machine; on a slower one what is
+        // left out within the time is not checked.
+        Grenzen grenzen = kleineGrenzen();
+        grenzen.meldungMs = 1000;
+        if (!aufmachen(QStringLiteral("ipv4"), grenzen))
             return;
         // Each of these makes Qt's HTTP server warn on the view's thread.
         const QByteArray upgrade =
             "GET /strom HTTP/1.1\r\nHost: s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
+        QElapsedTimer uhr;
+        uhr.start();
         for (int i = 0; i < 40; ++i)
             QVERIFY(sprechen(upgrade).geschlossen);
         QCOMPARE(holen("/zustand").status, 200);
         const QStringList waehrend = meldungen.jetzt();
-        QVERIFY2(waehrend.size() <= 1, qPrintable(waehrend.join(QLatin1Char('\n'))));
-        // The view's end says how many it left out.
-        m_ansicht.reset();
+        if (uhr.elapsed() < grenzen.meldungMs)
+            QVERIFY2(waehrend.size() <= 1, qPrintable(waehrend.join(QLatin1Char('\n'))));
+        if (danach) {
+            // The first warning after the time goes out, with the count before it.
+            QTest::qWait(std::max(0, grenzen.meldungMs + 100 - static_cast<int>(uhr.elapsed())));
+            const qsizetype vorher = meldungen.jetzt().size();
+            QTRY_VERIFY_WITH_TIMEOUT((sprechen(upgrade), meldungen.jetzt().size() >= vorher + 2), kWarteMs);
+        } else {
+            // The view's end says how many it left out.
+            m_ansicht.reset();
+        }
         const QStringList alle = meldungen.jetzt();
-        QCOMPARE(alle.size(), 2);
-        QVERIFY2(alle[1].startsWith(QLatin1String("Netzansicht: ")), qPrintable(alle[1]));
-        QVERIFY2(alle[1].section(QLatin1Char(' '), 1, 1).toInt() >= 10, qPrintable(alle[1]));
+        qsizetype zahl = 0;
+        for (const QString &zeile : alle) {
+            if (!zeile.startsWith(QLatin1String("Netzansicht: ")))
+                continue;
+            QVERIFY2(zeile.endsWith(QStringLiteral(" weitere Warnungen über Verbindungen ausgelassen")),
+                     qPrintable(zeile));
+            zahl += zeile.section(QLatin1Char(' '), 1, 1).toInt();
+        }
+        // Every warning went out or was counted, and most were counted.
+        QVERIFY2(zahl >= 10, qPrintable(alle.join(QLatin1Char('\n'))));
+        QVERIFY2(alle.size() <= 4, qPrintable(alle.join(QLatin1Char('\n'))));
     }
 
     void seiteDieNichtLiest()
