@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # The network view under load, on the loopback only: the real program under
-# Xvfb with --netz, 256 viewers on its stream (from one process), and one
+# Xvfb with --netz, 256 viewers on its stream (from one process, four to each
+# of 64 loopback addresses, as the view lets one address hold only a few), and one
 # more, which it must turn away with close code 1013. Then a short run,
 # started as a person would, watched on the screen as in e2e_lauf.sh. Judged
 # afterwards from what each viewer recorded:
