@@ -79,7 +79,7 @@ python3 - "$ausgabe/http-zustand.txt" << 'EOF' || fehler "GET /zustand: $(cat "$
 import json, re, sys
 zustand = json.load(open(sys.argv[1], encoding="utf-8"))
 farbe = re.compile("^#[0-9a-f]{6}$")
-assert set(zustand) == {"text", "farbe", "lichter", "phase", "lauf", "schritt"}, zustand
+assert set(zustand) == {"text", "farbe", "lichter", "phase", "lauf", "schritt", "name", "ende"}, zustand
 assert isinstance(zustand["text"], str) and farbe.match(zustand["farbe"])
 assert isinstance(zustand["schritt"], int) and isinstance(zustand["lauf"], bool)
 # At rest, before any run: an empty display, the top light red, no run.
