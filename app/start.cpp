@@ -9,7 +9,10 @@
 #include "settings/einstelldaten.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+
+#include <memory>
 
 Fenster::~Fenster()
 {
@@ -81,14 +84,23 @@ netz::Stand standDesFensters(const TmainForm &fenster)
     return stand;
 }
 
-void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht)
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht, const QString &name)
 {
-    ansicht.zeigen(standDesFensters(fenster));
+    // The window forgets the run once it empties its display; the room is
+    // told when it ended until the next Start.
+    const auto ende = std::make_shared<kern::LaufEnde>();
+    const auto zeigen = [&fenster, &ansicht, ende, name = name.toStdString()] {
+        netz::Stand stand = standDesFensters(fenster);
+        ende->schritt(fenster.phase(), QDateTime::currentMSecsSinceEpoch());
+        stand.name = name;
+        stand.ende = ende->ende();
+        ansicht.zeigen(stand);
+    };
+    zeigen();
     // Directly, on the window's thread, while the run holds it: the view's
     // thread sends on its own. The view is the context: it goes before the
     // window, and the connection with it.
-    QObject::connect(&fenster, &TmainForm::gezeigt, &ansicht,
-                     [&fenster, &ansicht] { ansicht.zeigen(standDesFensters(fenster)); });
+    QObject::connect(&fenster, &TmainForm::gezeigt, &ansicht, zeigen);
 }
 
 QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen)

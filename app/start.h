@@ -84,9 +84,10 @@ netz::Stand standDesFensters(const TmainForm &fenster);
 
 /**
  * From now on, every change @p fenster shows goes to @p ansicht as well, at
- * once, for as long as both exist.
+ * once, for as long as both exist, under the view's @p name and with when the
+ * last run reached "Halt" by this machine's clock (kern::LaufEnde).
  */
-void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht);
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht, const QString &name = QString());
 
 /**
  * Lays where to find the network view over the empty display of @p fenster:
