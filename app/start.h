@@ -97,3 +97,11 @@ void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht, const QStri
  * @return the hint, a child of the display
  */
 QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen);
+
+/**
+ * Lays where the address would stand the sentence that the network view
+ * could not start, and @p fehler why, so that the person at the machine
+ * still sees it once the box is closed. Shown as the address would be.
+ * @return the panel, a child of the display
+ */
+QWidget *netzFehlerAnbinden(TmainForm &fenster, const QString &fehler);

@@ -92,6 +92,8 @@ int main(int argc, char **argv)
             platform::fehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
                                                "Stoppfink läuft ohne sie weiter.")
                                     .arg(fehler));
+            // And goes on saying so where the address would stand.
+            netzFehlerAnbinden(*mainForm, fehler);
         }
     }
     // The session or a signal may have ended the program at the box.
