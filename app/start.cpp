@@ -9,7 +9,14 @@
 #include "settings/einstelldaten.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
+#include <memory>
 
 Fenster::~Fenster()
 {
@@ -81,19 +88,90 @@ netz::Stand standDesFensters(const TmainForm &fenster)
     return stand;
 }
 
-void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht)
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht, const QString &name)
 {
-    ansicht.zeigen(standDesFensters(fenster));
+    // The window forgets the run once it empties its display; the room is
+    // told when it ended until the next Start.
+    const auto ende = std::make_shared<kern::LaufEnde>();
+    const auto zeigen = [&fenster, &ansicht, ende, name = name.toStdString()] {
+        netz::Stand stand = standDesFensters(fenster);
+        ende->schritt(fenster.phase(), QDateTime::currentMSecsSinceEpoch());
+        stand.name = name;
+        stand.ende = ende->ende();
+        ansicht.zeigen(stand);
+    };
+    zeigen();
     // Directly, on the window's thread, while the run holds it: the view's
     // thread sends on its own. The view is the context: it goes before the
     // window, and the connection with it.
-    QObject::connect(&fenster, &TmainForm::gezeigt, &ansicht,
-                     [&fenster, &ansicht] { ansicht.zeigen(standDesFensters(fenster)); });
+    QObject::connect(&fenster, &TmainForm::gezeigt, &ansicht, zeigen);
 }
 
-QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen)
+namespace {
+
+/**
+ * A light panel over the display, as large as it less a margin, as the
+ * address's panel stands there: here the sentence why there is no view, as
+ * large as fits, no larger than a tenth of the height.
+ */
+class NetzFehlerTafel : public QLabel
 {
-    QWidget *hinweis = modul.hinweis(adressen, fenster.Edit1);
+public:
+    NetzFehlerTafel(const QString &text, QWidget *flaeche) : QLabel(flaeche)
+    {
+        setObjectName(QStringLiteral("Netzfehler"));
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setAutoFillBackground(true);
+        // Dark on white whatever the display's colours: a line edit's
+        // children take its foreground role, the display's colour.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
+        QPalette farben = palette();
+        farben.setColor(QPalette::Window, Qt::white);
+        farben.setColor(QPalette::WindowText, Qt::black);
+        setPalette(farben);
+        flaeche->installEventFilter(this);
+        anordnen();
+    }
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *event) override
+    {
+        if (objekt == parent() && event->type() == QEvent::Resize)
+            anordnen();
+        return QLabel::eventFilter(objekt, event);
+    }
+
+private:
+    void anordnen()
+    {
+        const QWidget *flaeche = parentWidget();
+        const int rand = 2 + flaeche->height() / 30;
+        setGeometry(flaeche->rect().adjusted(rand, rand, -rand, -rand));
+        const int abstand = std::max(2, height() / 20);
+        setContentsMargins(abstand, abstand, abstand, abstand);
+        const QRect feld = contentsRect();
+        QFont schrift(font());
+        schrift.setBold(false);
+        schrift.setItalic(false);
+        for (int groesse = std::max(1, height() / 10); groesse >= 1; --groesse) {
+            schrift.setPixelSize(groesse);
+            const QRect noetig = QFontMetrics(schrift).boundingRect(
+                QRect(0, 0, std::max(1, feld.width()), 1 << 20), Qt::TextWordWrap, text());
+            if (groesse == 1 || (noetig.width() <= feld.width() && noetig.height() <= feld.height()))
+                break;
+        }
+        setFont(schrift);
+    }
+};
+
+/** Shows @p tafel while no run is on and the display is empty, as the window changes. */
+QWidget *ueberLeererAnzeige(TmainForm &fenster, QWidget *tafel)
+{
+    QWidget *hinweis = tafel;
     const auto folgen = [&fenster, hinweis] {
         const bool zeigen = !platform::imLauf() && fenster.Edit1->text().isEmpty();
         if (zeigen != hinweis->isHidden())
@@ -108,4 +186,19 @@ QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStri
     folgen();
     QObject::connect(&fenster, &TmainForm::gezeigt, hinweis, folgen);
     return hinweis;
+}
+
+} // namespace
+
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen)
+{
+    return ueberLeererAnzeige(fenster, modul.hinweis(adressen, fenster.Edit1));
+}
+
+QWidget *netzFehlerAnbinden(TmainForm &fenster, const QString &fehler)
+{
+    return ueberLeererAnzeige(
+        fenster,
+        new NetzFehlerTafel(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1").arg(fehler),
+                            fenster.Edit1));
 }

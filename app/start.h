@@ -84,9 +84,10 @@ netz::Stand standDesFensters(const TmainForm &fenster);
 
 /**
  * From now on, every change @p fenster shows goes to @p ansicht as well, at
- * once, for as long as both exist.
+ * once, for as long as both exist, under the view's @p name and with when the
+ * last run reached "Halt" by this machine's clock (kern::LaufEnde).
  */
-void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht);
+void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht, const QString &name = QString());
 
 /**
  * Lays where to find the network view over the empty display of @p fenster:
@@ -96,3 +97,11 @@ void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht);
  * @return the hint, a child of the display
  */
 QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen);
+
+/**
+ * Lays where the address would stand the sentence that the network view
+ * could not start, and @p fehler why, so that the person at the machine
+ * still sees it once the box is closed. Shown as the address would be.
+ * @return the panel, a child of the display
+ */
+QWidget *netzFehlerAnbinden(TmainForm &fenster, const QString &fehler);

@@ -58,9 +58,10 @@ int main(int argc, char **argv)
     QString fehler;
     const std::optional<Aufruf> aufruf = aufrufLesen(QCoreApplication::arguments(), &fehler);
     if (!aufruf) {
-        std::fprintf(
-            stderr, "stoppfink: %s\nAufruf: stoppfink [--netz [ADRESSE:]PORT]; mehr unter stoppfink --help\n",
-            qUtf8Printable(fehler));
+        std::fprintf(stderr,
+                     "stoppfink: %s\nAufruf: stoppfink [--netz [ADRESSE:]PORT [--netz-name NAME]]; mehr "
+                     "unter stoppfink --help\n",
+                     qUtf8Printable(fehler));
         return 2;
     }
     // A Wayland desktop finds the window's icon and name through its desktop file.
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
         if (modul)
             netzAnsicht = modul->ansicht(*aufruf->netz);
         if (netzAnsicht && netzAnsicht->starten(&fehler)) {
-            netzAnsichtAnbinden(*mainForm, *netzAnsicht);
+            netzAnsichtAnbinden(*mainForm, *netzAnsicht, aufruf->netzName);
             netzHinweisAnbinden(*mainForm, *modul, netzAnsicht->adressen());
             for (const QString &adresse : netzAnsicht->adressen())
                 std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
             platform::fehlerBox(QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1\n\n"
                                                "Stoppfink läuft ohne sie weiter.")
                                     .arg(fehler));
+            // And goes on saying so where the address would stand.
+            netzFehlerAnbinden(*mainForm, fehler);
         }
     }
     // The session or a signal may have ended the program at the box.

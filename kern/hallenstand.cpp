@@ -93,6 +93,24 @@ std::string phasenName(HallenPhase phase)
     return "bereit";
 }
 
+void LaufEnde::schritt(Laufphase phase, std::int64_t jetztMs)
+{
+    switch (phase) {
+    case Laufphase::Halt:
+        // The moment "Halt" came, not the later steps while it stands.
+        if (m_phase != Laufphase::Halt)
+            m_ende = jetztMs;
+        break;
+    case Laufphase::Vorbereitung:
+    case Laufphase::Arbeit:
+        m_ende.reset();
+        break;
+    case Laufphase::Keine:
+        break;
+    }
+    m_phase = phase;
+}
+
 std::string webFarbe(TColor farbe)
 {
     std::string wert = "#";
@@ -161,14 +179,17 @@ std::string jsonText(const std::string &text)
 std::string jsonZeile(const HallenStand &stand, std::uint64_t schritt)
 {
     // The keys in the order of their names, as the line has always had them.
-    std::string json = "{\"farbe\":\"" + webFarbe(stand.farbe) +
-                       "\",\"lauf\":" + (stand.lauf ? "true" : "false") + ",\"lichter\":[";
+    std::string json = "{\"ende\":";
+    json += stand.ende ? std::to_string(*stand.ende) : "null";
+    json += ",\"farbe\":\"" + webFarbe(stand.farbe) + "\",\"lauf\":" + (stand.lauf ? "true" : "false") +
+            ",\"lichter\":[";
     for (std::size_t i = 0; i < stand.lichter.size(); ++i) {
         if (i > 0)
             json += ',';
         json += '"' + webFarbe(stand.lichter[i]) + '"';
     }
-    json += "],\"phase\":\"" + phasenName(stand.phase) + "\",\"schritt\":";
+    json +=
+        "],\"name\":" + jsonText(stand.name) + ",\"phase\":\"" + phasenName(stand.phase) + "\",\"schritt\":";
     // A count past the largest signed one has always been written as the
     // negative number of the same bits; no run gets there.
     if (schritt > std::uint64_t(std::numeric_limits<std::int64_t>::max()))

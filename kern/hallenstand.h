@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kern {
@@ -41,13 +42,42 @@ struct HallenStand
     HallenPhase phase = HallenPhase::Bereit;
     /** Whether a run is on: from Start until the lights are back to idle. */
     bool lauf = false;
+    /** Which clock this is, UTF-8: the view's name, the same in every state. */
+    std::string name;
+    /**
+     * When the last run reached "Halt", in milliseconds since 1970 UTC by the
+     * front end's clock (LaufEnde); none before the first run and from the
+     * next Start on. The room keeps seeing that a run ended after the window
+     * emptied its display.
+     */
+    std::optional<std::int64_t> ende;
 
     bool operator==(const HallenStand &anderer) const
     {
         return text == anderer.text && farbe == anderer.farbe && lichter == anderer.lichter &&
-               phase == anderer.phase && lauf == anderer.lauf;
+               phase == anderer.phase && lauf == anderer.lauf && name == anderer.name && ende == anderer.ende;
     }
     bool operator!=(const HallenStand &anderer) const { return !(*this == anderer); }
+};
+
+/**
+ * When the last run ended, followed through the window's steps: set when a
+ * run reaches "Halt", kept while "Halt" stands and after the display is
+ * emptied, cleared when the next run starts. A run broken off before "Halt"
+ * leaves none. Reads no clock: the front end says when each step came.
+ */
+class LaufEnde
+{
+public:
+    /** The window shows a step of @p phase at @p jetztMs (milliseconds since 1970 UTC). */
+    void schritt(Laufphase phase, std::int64_t jetztMs);
+
+    /** When the last run reached "Halt"; none while a run is on or before the first. */
+    std::optional<std::int64_t> ende() const { return m_ende; }
+
+private:
+    Laufphase m_phase = Laufphase::Keine;
+    std::optional<std::int64_t> m_ende;
 };
 
 /** @p farbe (0x00BBGGRR; the top byte is not looked at) as the web writes it: "#rrggbb". */
@@ -67,7 +97,8 @@ std::string jsonText(const std::string &text);
 /**
  * The state as one line of JSON, as GET /zustand returns it and the stream
  * sends it, the keys in this order:
- * {"farbe":"#rrggbb","lauf":…,"lichter":[3 colours],"phase":…,"schritt":N,"text":…}.
+ * {"ende":N or null,"farbe":"#rrggbb","lauf":…,"lichter":[3 colours],"name":…,"phase":…,
+ *  "schritt":N,"text":…}.
  * @p schritt counts the changes since the start, so that a reader sees one
  * it missed; it is written as a signed 64-bit number.
  */

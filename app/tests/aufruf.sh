@@ -21,13 +21,17 @@ for frage in --help -h; do
     pruefe "$frage: status 0 without a display" $?
     printf '%s\n' "$aus" | grep -q -- '--netz <\[ADRESSE:\]PORT>'
     pruefe "$frage names --netz" $?
+    printf '%s\n' "$aus" | grep -q -- '--netz-name <NAME>'
+    pruefe "$frage names --netz-name" $?
 done
 aus=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$programm" --version 2>&1)
 pruefe "--version: status 0" $?
 [ "$aus" = "stoppfink $version" ]
 pruefe "--version prints 'stoppfink $version', not '$aus'" $?
 
-for falsch in "--nezt 4711" "--netz" "--netz 1.2.3:4" "überzählig"; do
+lang=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxy
+for falsch in "--nezt 4711" "--netz" "--netz 1.2.3:4" "überzählig" "--netz 0 --netz-name $lang" \
+    "--netz-name Halle" "--netz 0 --netz-name"; do
     # shellcheck disable=SC2086
     fehlertext=$(QT_QPA_PLATFORM=offscreen timeout 20 "$programm" $falsch 2>&1 > /dev/null)
     status=$?

@@ -9,7 +9,10 @@
 # texts in the same order. The program is ended while "Halt" stands: the page
 # says so within 2 s and hides the clock; started again on the same port, the
 # program gets the page back by itself, showing its state at once, and the
-# page follows a whole second run to the emptied display.
+# page follows a whole second run to the emptied display, where it keeps
+# "Halt" with the time it ended, until a third run's Start takes it away. The
+# first program has a name of its own, the second the machine's: both pages
+# show it as text.
 #
 # usage: e2e_netz.sh PROGRAM OUTPUT-FOLDER WATCHER PAGE-DRIVER
 set -euo pipefail
@@ -54,7 +57,9 @@ beenden() {
     app_pid=
 }
 
-starten erst --netz 127.0.0.1:0
+# Markup in the name must stay text on the page.
+name_erst='Halle <b>2</b> & „Süd“'
+starten erst --netz 127.0.0.1:0 --netz-name "$name_erst"
 url=$(netz_adresse_warten "$app_pid" "$ausgabe/erst.out" 60) ||
     fehler "the program printed no address: $(cat "$ausgabe/erst.out" "$ausgabe/erst.log")"
 [[ "$url" =~ ^http://127\.0\.0\.1:([0-9]+)/$ ]] || fehler "the address $url is not the one asked for"
@@ -75,18 +80,19 @@ antwort=$(abrufen seite "$url") || fehler "GET / failed"
 cmp -s "$ausgabe/http-seite.txt" "$quelle" || fehler "GET / is not the page"
 antwort=$(abrufen zustand "${url}zustand") || fehler "GET /zustand failed"
 [ "$antwort" = "200 application/json" ] || fehler "GET /zustand answered $antwort"
-python3 - "$ausgabe/http-zustand.txt" << 'EOF' || fehler "GET /zustand: $(cat "$ausgabe/http-zustand.txt")"
+python3 - "$ausgabe/http-zustand.txt" "$name_erst" << 'EOF' || fehler "GET /zustand: $(cat "$ausgabe/http-zustand.txt")"
 import json, re, sys
 zustand = json.load(open(sys.argv[1], encoding="utf-8"))
+assert zustand["name"] == sys.argv[2] and zustand["ende"] is None, zustand
 farbe = re.compile("^#[0-9a-f]{6}$")
-assert set(zustand) == {"text", "farbe", "lichter", "phase", "lauf", "schritt"}, zustand
+assert set(zustand) == {"text", "farbe", "lichter", "phase", "lauf", "schritt", "name", "ende"}, zustand
 assert isinstance(zustand["text"], str) and farbe.match(zustand["farbe"])
 assert isinstance(zustand["schritt"], int) and isinstance(zustand["lauf"], bool)
 # At rest, before any run: an empty display, the top light red, no run.
 assert zustand["text"] == "" and zustand["lichter"] == ["#ff0000", "#808080", "#808080"], zustand
 assert zustand["phase"] == "bereit" and zustand["lauf"] is False, zustand
 EOF
-echo "ok   GET / is the page, GET /zustand the state at rest as JSON"
+echo "ok   GET / is the page, GET /zustand the state at rest as JSON, with the view's name and no end yet"
 
 # Fixed routes only: no other path, no way out of them, no other method.
 n=0
@@ -149,6 +155,10 @@ done
 [ "$(seite "$(cat "$hier/netz_aufnahme.js")")" = bereit ] || fehler "the recorder could not be left in the page"
 seite 'aufnahme.warten(z => z.uhr && !z.verloren, 20000)' > /dev/null || fehler "the page never showed the clock"
 echo "ok   chromium shows the page, connected"
+gezeigt=$(seite 'const n = document.getElementById("name"); n.textContent + "|" + n.childElementCount') ||
+    fehler "the page's name could not be read"
+[ "$gezeigt" = "$name_erst|0" ] || fehler "the page shows the name as \"$gezeigt\", not as the text \"$name_erst\""
+echo "ok   the page shows the view's name as text"
 
 # Saves the page's record so far for the judgement (and a person).
 aufnahme_sichern() {
@@ -179,18 +189,45 @@ hauptfenster_finden "$beobachter"
 seite 'aufnahme.warten(z => z.uhr && !z.verloren, 20000)' > /dev/null ||
     { aufnahme_sichern; fehler "the page never came back"; }
 abrufen zustand3 "${url}zustand" > /dev/null || fehler "GET /zustand failed after the start again"
+python3 -c '
+import json, socket, sys
+z = json.load(open(sys.argv[1], encoding="utf-8"))
+assert z["name"] == socket.gethostname()[:64] and z["ende"] is None, z' "$ausgabe/http-zustand3.txt" ||
+    fehler "without --netz-name the view is not named after the machine: $(cat "$ausgabe/http-zustand3.txt")"
+seite 'aufnahme.warten(z => z.name === '"$(python3 -c 'import json, socket; print(json.dumps(socket.gethostname()[:64]))')"', 10000)' \
+    > /dev/null || { aufnahme_sichern; fehler "the page does not show the machine's name"; }
 
-# Run B, to the display emptied by the reset timer.
+# Run B, to the display emptied by the reset timer: the page keeps "Halt" and its end.
 seite 'aufnahme.marke("B")' > /dev/null
 lauf_beginnen B "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--" "_ r--"
 lauf_abwarten B
-seite 'aufnahme.warten((z, alle) => z.text === "" && z.zustand === "_ r--" &&
-    alle.slice(alle.findIndex(e => e.marke === "B")).some(e => e.text === "Halt"), 10000)' > /dev/null ||
-    { aufnahme_sichern; fehler "the page never showed the emptied display after \"Halt\""; }
+seite 'aufnahme.warten((z, alle) => z.text === "Halt" && z.zustand === "r r--" && z.ende !== "" &&
+    alle.slice(alle.findIndex(e => e.marke === "B")).some(e => e.text !== "Halt"), 10000)' > /dev/null ||
+    { aufnahme_sichern; fehler "after the display was emptied the page did not keep \"Halt\" with its end"; }
+abrufen zustand4 "${url}zustand" > /dev/null || fehler "GET /zustand failed after run B"
+ende_text=$(python3 -c '
+import json, sys, time
+z = json.load(open(sys.argv[1], encoding="utf-8"))
+jetzt = time.time() * 1000
+assert z["text"] == "" and z["phase"] == "bereit" and z["lauf"] is False, z
+# "Halt" came at least the reset period (6 s) ago, within the last minute.
+assert isinstance(z["ende"], int) and jetzt - 60000 < z["ende"] < jetzt - 5000, (z, jetzt)
+print(time.strftime("Ende %H:%M:%S", time.localtime(z["ende"] / 1000)))' "$ausgabe/http-zustand4.txt") ||
+    fehler "GET /zustand after the display was emptied: $(cat "$ausgabe/http-zustand4.txt")"
 seite 'aufnahme.marke("B-ende")' > /dev/null
+# The program goes on with run C: what it logged of run B.
+cp "$ausgabe/zweit.log" "$ausgabe/zweit-B.log"
+
+# Run C: its Start takes the end away; ended while its own "Halt" stands.
+seite 'aufnahme.marke("C")' > /dev/null
+lauf_beginnen C "_ r--" "y -y-" "g -y-" "g --g" "g -yg" "y -yg" "r r--"
+lauf_abwarten C
+seite 'aufnahme.warten((z, alle) => z.text === "Halt" && z.zustand === "r r--" && z.ende === "" &&
+    alle.slice(alle.findIndex(e => e.marke === "C")).some(e => e.zustand !== "r r--"), 10000)' > /dev/null ||
+    { aufnahme_sichern; fehler "the page never showed run C's \"Halt\""; }
 aufnahme_sichern
 beenden
-echo "ok   both runs watched; judging"
+echo "ok   the runs watched; judging"
 
 python3 "$hier/netz_urteil.py" lauf "$ausgabe/seite.txt" A ende "$ausgabe/A.txt" "$ausgabe/erst.log" 0
 IFS=$'\t' read -r zustand_jetzt text_jetzt < <(python3 -c '
@@ -200,4 +237,5 @@ farbe = {"#ff0000": "r", "#ffff00": "y", "#008000": "g", "#808080": "-"}
 anzeige = "_" if not z["text"] else {"#ff0000": "r", "#ffff00": "y", "#008000": "g", "#0000ff": "b"}.get(z["farbe"], "?")
 print(anzeige + " " + "".join(farbe.get(l, "?") for l in z["lichter"]) + "\t" + z["text"])' "$ausgabe/http-zustand3.txt")
 python3 "$hier/netz_urteil.py" verlust "$ausgabe/seite.txt" ende 2000 "$zustand_jetzt" "${text_jetzt:-}"
-python3 "$hier/netz_urteil.py" lauf "$ausgabe/seite.txt" B B-ende "$ausgabe/B.txt" "$ausgabe/zweit.log" 1
+python3 "$hier/netz_urteil.py" lauf "$ausgabe/seite.txt" B B-ende "$ausgabe/B.txt" "$ausgabe/zweit-B.log" halt "$ende_text"
+python3 "$hier/netz_urteil.py" neustart "$ausgabe/seite.txt" C

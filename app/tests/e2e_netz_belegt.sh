@@ -3,7 +3,8 @@
 #
 # --netz on a port another program listens on: the program says so in its
 # German error box ("Fehler"; its picture stays in the output folder), and once
-# it is confirmed the main window comes up and a run shows its states in order,
+# it is confirmed the main window comes up, saying it on its empty display
+# where the address would stand, and a run shows its states in order,
 # without the view: no socket, no thread of it, no address printed.
 #
 # usage: e2e_netz_belegt.sh PROGRAM OUTPUT-FOLDER WATCHER
@@ -17,7 +18,7 @@ beobachter=$(readlink -f "$3")
 halter_pid=
 beim_ende '[ -n "$halter_pid" ] && kill "$halter_pid" 2>/dev/null'
 
-brauche xdotool import python3
+brauche xdotool import convert python3
 xvfb_starten "$ausgabe/xvfb.log"
 cd "$arbeit"
 # Preparation 2 s, work 4 s, silent.
@@ -49,6 +50,14 @@ sleep 0.3
 xdotool key Return
 
 hauptfenster_finden "$beobachter"
+# Where the address would stand, the window goes on saying why there is none.
+import -window "$HAUPT" "$ausgabe/fenster.png"
+hell=$(convert "$ausgabe/fenster.png" -colorspace Gray -threshold 99.9% -format '%[fx:mean]' info:)
+python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.2 else 1)' "$hell" ||
+    fehler "the window does not show the panel why there is no view (white: $hell; $ausgabe/fenster.png)"
+grep -q "^stoppfink: Netzansicht: .*$port ist schon belegt" "$ausgabe/stoppfink.log" ||
+    fehler "standard error does not say why: $(cat "$ausgabe/stoppfink.log")"
+echo "ok   the window and standard error say why there is no view (its picture: $ausgabe/fenster.png)"
 lauschend=$(lauschende_sockets "$app_pid")
 [ -z "$lauschend" ] || fehler "without its view the program listens: $lauschend"
 faeden "$app_pid" > "$ausgabe/faeden.txt"

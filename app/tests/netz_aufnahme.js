@@ -10,14 +10,17 @@
 // window.aufnahme.warten(F, MS)    a promise: resolves once F(last entry, all
 //                                  entries) holds, rejects after MS
 // window.aufnahme.zeilen()         the record, a line an entry, fields split by tabs:
-//                                  "MS STATE UV TEXT NOTICE SILENCE" or "MS MARKE NAME"
+//                                  "MS STATE UV TEXT NOTICE SILENCE END NAME" or
+//                                  "MS MARKE NAME"
 //
 // STATE is written as the window's watcher writes it ("y -yg"): the display's
 // colour y/g/r/b, _ when it is empty, ? for another; then the lights top to
 // bottom r/y/g, - for off, ? for another colour, ! when a light's data-farbe and
 // the colour it is drawn in disagree. U and V are 1 when the clock and the
 // notice can be seen. SILENCE: milliseconds since the page's last message
-// from the program when the entry was made (the page's own "zuletzt").
+// from the program when the entry was made (the page's own "zuletzt"). END: the
+// small "Ende HH:MM:SS" when it can be seen, else empty; NAME: the view's name
+// as the page shows it.
 (() => {
   if (window.aufnahme)
     return "bereit";
@@ -66,8 +69,10 @@
     // comes, it tells a closed connection (short) from one gone silent.
     const still = typeof zuletzt === "number" ? Math.round(Date.now() - zuletzt) : -1;
     const eintrag = { t: performance.now(), zustand, text: t, uhr: sichtbar(uhr), verloren: sichtbar(verloren),
-      meldung: sichtbar(verloren) ? element("meldung").textContent : "", still };
-    const schluessel = [zustand, t, eintrag.uhr, eintrag.verloren, eintrag.meldung].join("\t");
+      meldung: sichtbar(verloren) ? element("meldung").textContent : "", still,
+      ende: sichtbar(element("ende")) ? element("ende").textContent : "", name: element("name").textContent };
+    const schluessel = [zustand, t, eintrag.uhr, eintrag.verloren, eintrag.meldung, eintrag.ende, eintrag.name]
+      .join("\t");
     if (schluessel === letzterSchluessel)
       return;
     letzterSchluessel = schluessel;
@@ -105,7 +110,7 @@
       return eintraege.map(e => e.marke !== undefined
         ? [e.t.toFixed(1), "MARKE", e.marke].join("\t")
         : [e.t.toFixed(1), e.zustand, (e.uhr ? "1" : "0") + (e.verloren ? "1" : "0"), e.text, e.meldung,
-          e.still].join("\t")).join("\n");
+          e.still, e.ende, e.name].join("\t")).join("\n");
     },
   };
   new MutationObserver(aufnehmen).observe(document.body,

@@ -11,6 +11,12 @@
 #   change of the display's pixels too, so one for each text) and the same sequence of texts
 #   (from the log; EMPTIED 1: the run ends with the reset timer's empty display,
 #   which the program does not log). The clock was visible throughout.
+#   EMPTIED "halt" also: the window emptied its display, and the page kept
+#   "Halt" in red with the idle lights, beneath it END (the small "Ende …").
+# usage: netz_urteil.py neustart PAGE-RECORD MARK
+#   After MARK the page still showed the last run's "Halt" with its end, and
+#   from the first change of the lights (the next Start) on no end and no
+#   "Halt" until the new run's own.
 # usage: netz_urteil.py verlust PAGE-RECORD MARK MILLISECONDS STATE TEXT
 #   After MARK (just before the program was ended) the page says it lost the
 #   connection within MILLISECONDS, with the clock hidden, and keeps it hidden
@@ -41,7 +47,9 @@ def lesen(pfad):
             else:
                 eintraege.append({"t": float(felder[0]), "zustand": felder[1], "uhr": felder[2][0] == "1",
                                   "verloren": felder[2][1] == "1", "text": felder[3], "meldung": felder[4],
-                                  "still": felder[5] if len(felder) > 5 else ""})
+                                  "still": felder[5] if len(felder) > 5 else "",
+                                  "ende": felder[6] if len(felder) > 6 else "",
+                                  "name": felder[7] if len(felder) > 7 else ""})
     return eintraege
 
 
@@ -83,7 +91,7 @@ def ohne_kurze(folge):
     return behalten, weg
 
 
-def lauf(seite, von, bis, beobachter, protokoll, geleert):
+def lauf(seite, von, bis, beobachter, protokoll, geleert, ende_text=None):
     eintraege, ende = abschnitt(lesen(seite), von, bis)
 
     # One entry for each picture the room saw: on the window each change of the
@@ -119,6 +127,19 @@ def lauf(seite, von, bis, beobachter, protokoll, geleert):
         print("note %s: the program stood still (a step of %d ms in the window); the page said so %d time(s)" %
               (von, luecke, len(unsichtbar)))
         eintraege = [e for e in eintraege if e["uhr"] and not e["verloren"]]
+    if ende_text is not None:
+        # The window emptied its display; the page keeps the end instead.
+        letzter = eintraege[-1]
+        if (letzter["zustand"], letzter["text"], letzter["ende"]) != ("r r--", "Halt", ende_text):
+            sys.exit("FAIL: %s: after the display was emptied the page shows %s \"%s\" \"%s\", not "
+                     "r r-- \"Halt\" \"%s\"" % (von, letzter["zustand"], letzter["text"], letzter["ende"], ende_text))
+        if not fenster or not fenster[-1][1][0].startswith("_"):
+            sys.exit("FAIL: %s: the window never emptied its display" % von)
+        fenster = fenster[:-1]
+        frueh = [e for e in eintraege if e["ende"] and e["zustand"] != "r r--"]
+        if frueh:
+            sys.exit("FAIL: %s: the page showed an end during the run: %s" % (von, frueh[0]))
+        print("ok   %s: the window emptied its display, the page keeps \"Halt\" and \"%s\"" % (von, ende_text))
     fenster_zustaende, fenster_kurz = ohne_kurze(zusammenfassen(fenster))
     seiten_zustaende, seiten_kurz = ohne_kurze(
         zusammenfassen([(e["t"], (e["zustand"], e["text"])) for e in eintraege]))
@@ -148,6 +169,26 @@ def lauf(seite, von, bis, beobachter, protokoll, geleert):
         sys.exit("FAIL: %s: the page showed other texts than the window" % von)
     print("ok   %s: the page showed the window's %d pictures and %d texts in the same order" %
           (von, len(fenster_zustaende), len(fenster_texte)))
+
+
+def neustart(seite, marke):
+    eintraege = lesen(seite)
+    i = markenstelle(eintraege, marke)
+    davor = [e for e in eintraege[:i] if "marke" not in e][-1]
+    danach = [e for e in eintraege[i + 1:] if "marke" not in e]
+    if davor["text"] != "Halt" or not davor["ende"]:
+        sys.exit("FAIL: before the next Start the page showed %s" % davor)
+    start = next((k for k, e in enumerate(danach) if e["zustand"][2:] != "r--"), None)
+    if start is None:
+        sys.exit("FAIL: the page never showed the next run")
+    halt = next((k for k in range(start, len(danach)) if danach[k]["text"] == "Halt"), len(danach))
+    if halt == start or halt == len(danach):
+        sys.exit("FAIL: the page did not show the next run up to its own \"Halt\": %s" % danach[start:])
+    noch = [e for e in danach[start:halt + 1] if e["ende"]]
+    if noch:
+        sys.exit("FAIL: the page kept the last run's end after the next Start: %s" % noch[0])
+    print("ok   the next Start took \"Halt\" and \"%s\" away; the page showed %s \"%s\" first" %
+          (davor["ende"], danach[start]["zustand"], danach[start]["text"]))
 
 
 def verlust(seite, marke, ms, zustand, text):
@@ -186,6 +227,10 @@ def verlust(seite, marke, ms, zustand, text):
 if __name__ == "__main__":
     if len(sys.argv) == 8 and sys.argv[1] == "lauf":
         lauf(*sys.argv[2:7], sys.argv[7] == "1")
+    elif len(sys.argv) == 9 and sys.argv[1] == "lauf" and sys.argv[7] == "halt":
+        lauf(*sys.argv[2:7], False, sys.argv[8])
+    elif len(sys.argv) == 4 and sys.argv[1] == "neustart":
+        neustart(*sys.argv[2:])
     elif len(sys.argv) == 7 and sys.argv[1] == "verlust":
         verlust(*sys.argv[2:])
     else:

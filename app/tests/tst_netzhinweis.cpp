@@ -6,7 +6,8 @@
 // run through every step to "Halt", although the display paints only the
 // glyphs that change; there again once the reset timer empties the display.
 // In the projector view it follows the display's size. Without the view the
-// window holds no hint and shows the same texts.
+// window holds no hint and shows the same texts. A view that could not start
+// leaves, in the same place and the same way, the sentence why.
 
 #include "app/start.h"
 #include "netz/ansicht.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,8 @@ private slots:
     void nurOhneLauf_data();
     void nurOhneLauf();
     void ohneNetzansichtUnveraendert();
+    void fehlerStattAdresse_data();
+    void fehlerStattAdresse();
 
 private:
     QTemporaryDir m_ordner;
@@ -217,6 +221,77 @@ void TstNetzhinweis::ohneNetzansichtUnveraendert()
     QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
     QVERIFY(hellePixel(form) > 0);
     QCOMPARE(texte(form), ohne);
+}
+
+void TstNetzhinweis::fehlerStattAdresse_data()
+{
+    QTest::addColumn<QString>("fehler");
+    QTest::addColumn<bool>("projektor");
+    QTest::newRow("port taken") << QStringLiteral("Port 4711 ist schon belegt.") << false;
+    const QString modul =
+        QStringLiteral("Ihr Modul /usr/lib/x86_64-linux-gnu/stoppfink/netzansicht.so fehlt; "
+                       "ist Stoppfink vollständig installiert?");
+    QTest::newRow("module missing, a long path") << modul << false;
+    QTest::newRow("module missing, projector view") << modul << true;
+}
+
+void TstNetzhinweis::fehlerStattAdresse()
+{
+    // A view that could not start: where the address would stand, the
+    // window keeps saying so, as the address would be shown.
+    QFETCH(QString, fehler);
+    QFETCH(bool, projektor);
+    TmainForm &form = *mainForm;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (projektor) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_F11);
+        QVERIFY(form.projektor()->aktiv());
+    }
+    const QStringList ohne = texte(form);
+    auto *tafel = qobject_cast<QLabel *>(netzFehlerAnbinden(form, fehler));
+    QVERIFY(tafel);
+    QCOMPARE(tafel->parentWidget(), form.Edit1);
+    QCOMPARE(tafel->textFormat(), Qt::PlainText);
+    QCOMPARE(tafel->text(), QStringLiteral("Die Netzansicht konnte nicht gestartet werden:\n%1").arg(fehler));
+    QVERIFY(tafel->isVisible());
+    QVERIFY(form.Edit1->rect().contains(tafel->geometry()));
+    QVERIFY(tafel->width() > form.Edit1->width() * 9 / 10);
+    // The whole sentence fits, wrapped, in a size to read.
+    const QRect noetig = QFontMetrics(tafel->font())
+                             .boundingRect(QRect(0, 0, tafel->contentsRect().width(), 1 << 20),
+                                           Qt::TextWordWrap, tafel->text());
+    QVERIFY2(noetig.height() <= tafel->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(noetig.height()).arg(tafel->contentsRect().height())));
+    QVERIFY(tafel->font().pixelSize() >= 6);
+    QVERIFY(tafel->font().pixelSize() <= std::max(1, tafel->height() / 10));
+    QTRY_VERIFY(hellePixel(form) > form.Edit1->width() * form.Edit1->height() / 3);
+    // Nothing of the window's own changes.
+    QCOMPARE(texte(form).filter(QStringLiteral("Netzfehler")).size(), 1);
+    QStringList uebrige = texte(form);
+    uebrige.removeIf([](const QString &t) { return t.startsWith(QLatin1String("Netzfehler ")); });
+    QCOMPARE(uebrige, ohne);
+
+    // Gone through a run, from its first change on; back once the display is emptied.
+    Einstellungen.VorbSekunden = 1;
+    Einstellungen.ArbeitSekunden = 1;
+    form.Timer1->setInterval(30);
+    QStringList waehrend;
+    Aufzeichner aufzeichner;
+    aufzeichner.beiPause = [&](DWORD) { waehrend << QString::number(hellePixel(form)); };
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QVERIFY(!waehrend.isEmpty());
+    QCOMPARE(waehrend.filter(QRegularExpression(QStringLiteral("^[^0]"))), QStringList());
+    QVERIFY(!tafel->isVisible());
+    QTRY_VERIFY(tafel->isVisible());
+    QTRY_VERIFY(hellePixel(form) > form.Edit1->width() * form.Edit1->height() / 3);
+    if (projektor) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_F11);
+        QVERIFY(!form.projektor()->aktiv());
+        QVERIFY(form.Edit1->rect().contains(tafel->geometry()));
+        QVERIFY(tafel->width() > form.Edit1->width() * 9 / 10);
+    }
 }
 
 QTEST_MAIN(TstNetzhinweis)

@@ -2,7 +2,8 @@
 //
 // What the network view is told at each step of a recorded run: at every
 // pause it is what the window shows at that moment (read from its backing
-// store), and the whole sequence of states with their JSON is as expected.
+// store), and the whole sequence of states with their JSON is as expected;
+// through the real view, its name and the last run's end.
 
 #include "app/start.h"
 #include "countdown/tests/bildschirm.h"
@@ -11,10 +12,15 @@
 #include "platform/testhilfe/aufzeichner.h"
 #include "settings/einstelldaten.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 using namespace platform;
 
@@ -42,6 +48,45 @@ QString kurz(const QByteArray &json)
              objekt.value(QStringLiteral("lauf")).toBool() ? QStringLiteral(" lauf") : QString());
 }
 
+/** GET /zustand of the view on the loopback's @p port, as a client elsewhere reads it. */
+QJsonObject zustandHolen(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("GET /zustand HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray antwort;
+    qsizetype kopfEnde = -1;
+    qsizetype laenge = -1;
+    while (socket.waitForReadyRead(5000)) {
+        antwort += socket.readAll();
+        if (kopfEnde < 0 && (kopfEnde = antwort.indexOf("\r\n\r\n")) >= 0) {
+            for (const QByteArray &zeile : antwort.left(kopfEnde).split('\n'))
+                if (zeile.toLower().startsWith("content-length:"))
+                    laenge = zeile.mid(15).trimmed().toLongLong();
+        }
+        if (kopfEnde >= 0 && laenge >= 0 && antwort.size() >= kopfEnde + 4 + laenge)
+            return QJsonDocument::fromJson(antwort.mid(kopfEnde + 4, laenge)).object();
+    }
+    return {};
+}
+
+/** The view's state once it shows @p bedingung (its thread takes each step a moment later). */
+template <typename Bedingung> QJsonObject zustandAbwarten(quint16 port, Bedingung bedingung)
+{
+    QJsonObject zustand;
+    QElapsedTimer uhr;
+    uhr.start();
+    do {
+        zustand = zustandHolen(port);
+        if (bedingung(zustand))
+            break;
+        QThread::yieldCurrentThread();
+    } while (uhr.elapsed() < 5000);
+    return zustand;
+}
+
 } // namespace
 
 class TstNetzStand : public QObject
@@ -52,6 +97,7 @@ private slots:
     void jederSchritt();
     void ansichtGehtVorDemFenster_data();
     void ansichtGehtVorDemFenster();
+    void nameUndEndeImZustand();
 };
 
 void TstNetzStand::jederSchritt_data()
@@ -179,6 +225,85 @@ void TstNetzStand::ansichtGehtVorDemFenster()
     form.Edit1->setText(QStringLiteral("0:05"));
     emit form.gezeigt();
     QCOMPARE(QString::fromStdString(standDesFensters(form).text), QStringLiteral("0:05"));
+}
+
+void TstNetzStand::nameUndEndeImZustand()
+{
+    // Through the real view: its name from the start, the end of a run from
+    // "Halt" on through the emptied display, gone at the next Start.
+    Einstellungen = TEinstellDaten();
+    StandardWerte();
+    Einstellungen.VorbSekunden = 2;
+    Einstellungen.ArbeitSekunden = 2;
+    Einstellungen.Tonsignal = 0;
+    TmainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    netz::Ort ort;
+    ort.adresse = QStringLiteral("127.0.0.1");
+    netz::NetzAnsicht ansicht(ort);
+    QString fehler;
+    QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
+    const QString name = QStringLiteral("Halle „2“ <b>");
+    netzAnsichtAnbinden(form, ansicht, name);
+
+    QJsonObject zustand = zustandHolen(ansicht.port());
+    QCOMPARE(zustand.value(QStringLiteral("name")).toString(), name);
+    QVERIFY(zustand.value(QStringLiteral("ende")).isNull());
+
+    Aufzeichner aufzeichner;
+    bool nachHalt = false;
+    qint64 vorHalt = 0;
+    qint64 beiHalt = 0;
+    QJsonObject imZweiten;
+    aufzeichner.beiPause = [&](DWORD) {
+        if (form.phase() == kern::Laufphase::Arbeit)
+            vorHalt = QDateTime::currentMSecsSinceEpoch();
+        if (form.phase() == kern::Laufphase::Halt && beiHalt == 0)
+            beiHalt = QDateTime::currentMSecsSinceEpoch();
+        // The second run: once the view has its first step, the end is gone.
+        if (nachHalt && imZweiten.isEmpty())
+            imZweiten = zustandAbwarten(ansicht.port(), [](const QJsonObject &z) {
+                return z.value(QStringLiteral("phase")).toString() == QLatin1String("vorbereitung");
+            });
+    };
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(vorHalt > 0);
+    if (beiHalt == 0)
+        beiHalt = QDateTime::currentMSecsSinceEpoch();
+    // "Halt" stands.
+    zustand = zustandAbwarten(ansicht.port(), [](const QJsonObject &z) {
+        return z.value(QStringLiteral("phase")).toString() == QLatin1String("halt");
+    });
+    QCOMPARE(zustand.value(QStringLiteral("phase")).toString(), QStringLiteral("halt"));
+    const QJsonValue ende = zustand.value(QStringLiteral("ende"));
+    QVERIFY2(ende.isDouble(), qPrintable(QString::fromUtf8(QJsonDocument(zustand).toJson())));
+    QVERIFY(ende.toInteger() >= vorHalt);
+    QVERIFY(ende.toInteger() <= beiHalt);
+    // The reset timer empties the display: the window is idle, the end stays.
+    emit form.Timer1->OnTimer();
+    QCOMPARE(form.Edit1->text(), QString());
+    zustand = zustandAbwarten(ansicht.port(), [](const QJsonObject &z) {
+        return z.value(QStringLiteral("phase")).toString() == QLatin1String("bereit");
+    });
+    QCOMPARE(zustand.value(QStringLiteral("phase")).toString(), QStringLiteral("bereit"));
+    QCOMPARE(zustand.value(QStringLiteral("text")).toString(), QString());
+    QCOMPARE(zustand.value(QStringLiteral("lauf")).toBool(), false);
+    QCOMPARE(zustand.value(QStringLiteral("ende")), ende);
+    QCOMPARE(zustand.value(QStringLiteral("name")).toString(), name);
+
+    nachHalt = true;
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(imZweiten.value(QStringLiteral("phase")).toString(), QStringLiteral("vorbereitung"));
+    QVERIFY(imZweiten.value(QStringLiteral("ende")).isNull());
+    QCOMPARE(imZweiten.value(QStringLiteral("name")).toString(), name);
+    // Its own "Halt" is its end.
+    zustand = zustandAbwarten(ansicht.port(), [](const QJsonObject &z) {
+        return z.value(QStringLiteral("phase")).toString() == QLatin1String("halt");
+    });
+    QVERIFY(zustand.value(QStringLiteral("ende")).toInteger() >= ende.toInteger());
 }
 
 QTEST_MAIN(TstNetzStand)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The line the view sends is the core's now; readers compare it byte for
-// byte, so it must be the very line Qt's JSON writer made of the same state:
+// byte, so it must be the very line Qt's JSON writer made of the same state
+// (the view's name and the last run's end included):
 // for a table of hostile texts, for every code point as a text of its own,
 // and for bytes that are no UTF-8 as Qt reads them.
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 using namespace netz;
 
@@ -55,16 +57,34 @@ QString qtPhase(Phase phase)
     return QStringLiteral("bereit");
 }
 
+/**
+ * What Qt reads of @p bytes as UTF-8. A first U+FEFF is kept: the texts
+ * reach the core from a QString, where it is a character like any other;
+ * QString::fromUtf8() would take it for a byte order mark and drop it.
+ */
+QString qtGelesen(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(bytes);
+}
+
 /** The line as QJsonDocument writes it for @p stand with the text @p text. */
 QByteArray qtZeile(const Stand &stand, const QString &text, std::uint64_t schritt)
 {
     QJsonArray lichter;
     for (const quint32 licht : stand.lichter)
         lichter.append(qtFarbe(licht));
+    const QJsonValue ende = stand.ende ? QJsonValue(static_cast<qint64>(*stand.ende)) : QJsonValue();
     const QJsonObject objekt{
-        {QStringLiteral("schritt"), static_cast<qint64>(schritt)}, {QStringLiteral("text"), text},
-        {QStringLiteral("farbe"), qtFarbe(stand.farbe)},           {QStringLiteral("lichter"), lichter},
-        {QStringLiteral("phase"), qtPhase(stand.phase)},           {QStringLiteral("lauf"), stand.lauf},
+        {QStringLiteral("schritt"), static_cast<qint64>(schritt)},
+        {QStringLiteral("text"), text},
+        {QStringLiteral("farbe"), qtFarbe(stand.farbe)},
+        {QStringLiteral("lichter"), lichter},
+        {QStringLiteral("phase"), qtPhase(stand.phase)},
+        {QStringLiteral("lauf"), stand.lauf},
+        {QStringLiteral("name"), qtGelesen(QByteArray::fromStdString(stand.name))},
+        {QStringLiteral("ende"), ende},
     };
     return QJsonDocument(objekt).toJson(QJsonDocument::Compact);
 }
@@ -78,19 +98,12 @@ Stand standAus(std::uint32_t n)
     stand.lichter = {gestreut ^ 0x00FF00FFu, n, ~gestreut};
     stand.phase = static_cast<Phase>(n % 4);
     stand.lauf = (n & 4) != 0;
+    // A name now and then, and an end from the far past to the far future.
+    if (n % 3 != 0)
+        stand.name = n % 3 == 1 ? "Halle 2" : "Bühne \"Süd\" </b>";
+    if (n % 5 != 0)
+        stand.ende = static_cast<std::int64_t>(std::uint64_t(gestreut) * 0x9E3779B97F4A7C15ull);
     return stand;
-}
-
-/**
- * What Qt reads of @p bytes as UTF-8. A first U+FEFF is kept: the texts
- * reach the core from a QString, where it is a character like any other;
- * QString::fromUtf8() would take it for a byte order mark and drop it.
- */
-QString qtGelesen(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return utf8(bytes);
 }
 
 QByteArray lesbar(const QByteArray &zeile)
@@ -162,6 +175,8 @@ private slots:
     void jedeFolgeBisDreiBytes();
     void schritt_data();
     void schritt();
+    void nameUndEnde_data();
+    void nameUndEnde();
 };
 
 void TstStand::feindlicheTexte_data()
@@ -284,6 +299,39 @@ void TstStand::schritt()
     Stand stand = standAus(7);
     stand.text = "0:05";
     QCOMPARE(alsJson(stand, schritt), qtZeile(stand, QStringLiteral("0:05"), schritt));
+}
+
+void TstStand::nameUndEnde_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("mitEnde");
+    QTest::addColumn<qint64>("ende");
+
+    const qint64 jetzt = 1798891200250;
+    QTest::newRow("no name, no end") << QByteArray() << false << qint64(0);
+    QTest::newRow("a host name, an end now") << QByteArray("turnhalle-pc") << true << jetzt;
+    QTest::newRow("markup and quotes") << QByteArray("</script>\"<b>&amp;\\") << true << qint64(0);
+    QTest::newRow("controls and umlauts") << QByteArray("Halle\t2\n\x01 S\xc3\xbc"
+                                                        "d")
+                                          << true << qint64(-1);
+    QTest::newRow("bytes that are no UTF-8") << QByteArray("\xff\xc3 \xed\xa0\x80") << true << jetzt;
+    QTest::newRow("the smallest end") << QByteArray("a") << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("the largest end") << QByteArray("b") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("beyond what a double holds exactly") << QByteArray("c") << true << qint64((1ll << 53) + 1);
+}
+
+void TstStand::nameUndEnde()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, mitEnde);
+    QFETCH(qint64, ende);
+    for (std::uint32_t n = 0; n < 4; ++n) {
+        Stand stand = standAus(n);
+        stand.text = "Halt";
+        stand.name = name.toStdString();
+        stand.ende = mitEnde ? std::optional<std::int64_t>(ende) : std::nullopt;
+        QCOMPARE(alsJson(stand, n), qtZeile(stand, QStringLiteral("Halt"), n));
+    }
 }
 
 QTEST_APPLESS_MAIN(TstStand)
