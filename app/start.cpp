@@ -195,6 +195,13 @@ QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStri
     return ueberLeererAnzeige(fenster, modul.hinweis(adressen, fenster.Edit1));
 }
 
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, netz::Ansicht &ansicht)
+{
+    QWidget *hinweis = netzHinweisAnbinden(fenster, modul, ansicht.adressen());
+    modul.zuschauerZeigen(ansicht, hinweis);
+    return hinweis;
+}
+
 QWidget *netzFehlerAnbinden(TmainForm &fenster, const QString &fehler)
 {
     return ueberLeererAnzeige(

@@ -99,6 +99,13 @@ void netzAnsichtAnbinden(TmainForm &fenster, netz::Ansicht &ansicht, const QStri
 QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, const QStringList &adressen);
 
 /**
+ * The same hint for the addresses of @p ansicht, and saying how many screens
+ * watch it, as that changes while the hint is shown.
+ * @return the hint, a child of the display
+ */
+QWidget *netzHinweisAnbinden(TmainForm &fenster, netz::Modul &modul, netz::Ansicht &ansicht);
+
+/**
  * Lays where the address would stand the sentence that the network view
  * could not start, and @p fehler why, so that the person at the machine
  * still sees it once the box is closed. Shown as the address would be.

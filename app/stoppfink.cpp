@@ -81,7 +81,7 @@ int main(int argc, char **argv)
             netzAnsicht = modul->ansicht(*aufruf->netz);
         if (netzAnsicht && netzAnsicht->starten(&fehler)) {
             netzAnsichtAnbinden(*mainForm, *netzAnsicht, aufruf->netzName);
-            netzHinweisAnbinden(*mainForm, *modul, netzAnsicht->adressen());
+            netzHinweisAnbinden(*mainForm, *modul, *netzAnsicht);
             for (const QString &adresse : netzAnsicht->adressen())
                 std::printf("Netzansicht: %s\n", qUtf8Printable(adresse));
             std::fflush(stdout);

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netz/ansicht.h"
 
+#include "netz/hinweis.h"
+
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -19,6 +24,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace netz {
@@ -28,6 +35,10 @@ namespace {
 constexpr auto kSeite = "/";
 constexpr auto kZustand = "/zustand";
 constexpr auto kStrom = "/strom";
+constexpr auto kQr = "/qr";
+
+/** The longest Host field taken for the address a page was reached by: a name of 253 and a port. */
+constexpr int kHostLaenge = 253 + 6;
 
 /** A connection as both ends see it: what identifies a page's socket once the stream took it over. */
 using Gegenstelle = QPair<QString, quint16>;
@@ -225,6 +236,90 @@ void bremseAus()
         weitergeben(vorher, QtWarningMsg, QMessageLogContext(), zusammenfassung(ausgelassen));
 }
 
+/** Whether @p name is a host name of labels of letters, digits and inner hyphens, or an IPv4 address. */
+bool hostName(const QByteArray &name)
+{
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    const QList<QByteArray> teile = name.split('.');
+    for (int i = 0; i < teile.size(); ++i) {
+        const QByteArray &teil = teile[i];
+        // A trailing dot (the root) is allowed, an empty label elsewhere not.
+        if (teil.isEmpty() && i == teile.size() - 1 && i > 0)
+            continue;
+        if (teil.isEmpty() || teil.size() > 63 || teil.startsWith('-') || teil.endsWith('-'))
+            return false;
+        for (const char zeichen : teil)
+            if (!((zeichen >= 'a' && zeichen <= 'z') || (zeichen >= '0' && zeichen <= '9') || zeichen == '-'))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString hostAusKopf(const QByteArray &kopf)
+{
+    if (kopf.isEmpty() || kopf.size() > kHostLaenge)
+        return {};
+    const QByteArray host = kopf.toLower();
+    QByteArray name = host;
+    QByteArray port;
+    if (host.startsWith('[')) {
+        // An IPv6 address in brackets, as a URL writes it; no scope: a URL has none.
+        const int zu = host.indexOf(']');
+        if (zu < 0)
+            return {};
+        const QByteArray innen = host.mid(1, zu - 1);
+        if (innen.isEmpty() || innen.contains('%') || !std::all_of(innen.cbegin(), innen.cend(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '.';
+            }))
+            return {};
+        QHostAddress adresse;
+        if (!adresse.setAddress(QString::fromLatin1(innen)) ||
+            adresse.protocol() != QAbstractSocket::IPv6Protocol)
+            return {};
+        name = host.left(zu + 1);
+        const QByteArray rest = host.mid(zu + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(':'))
+                return {};
+            port = rest.mid(1);
+            if (port.isEmpty())
+                return {};
+        }
+    } else {
+        const int doppelpunkt = host.indexOf(':');
+        if (doppelpunkt >= 0) {
+            name = host.left(doppelpunkt);
+            port = host.mid(doppelpunkt + 1);
+            if (port.isEmpty())
+                return {};
+        }
+        if (!hostName(name))
+            return {};
+    }
+    if (!port.isEmpty()) {
+        if (port.size() > 5 ||
+            !std::all_of(port.cbegin(), port.cend(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            port.toInt() > 65535)
+            return {};
+    }
+    return QString::fromLatin1(host);
+}
+
+QByteArray qrJson(const QString &adresse)
+{
+    QJsonArray zeilen;
+    for (const QString &zeile : Hinweis::qrZeilen(adresse))
+        zeilen.append(zeile);
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("adresse"), adresse}, {QStringLiteral("zeilen"), zeilen}})
+        .toJson(QJsonDocument::Compact);
+}
+
+namespace {
+
 QByteArray seite()
 {
     // Built into the program: a request reads no file.
@@ -239,7 +334,12 @@ QByteArray seite()
 class Dienst : public QAbstractHttpServer
 {
 public:
-    explicit Dienst(const Grenzen &grenzen) : m_grenzen(grenzen), m_seite(seite())
+    /**
+     * @p eigene: the address for a request that names none of its own.
+     * @p melden: hears, on this thread, how many pages watch whenever that changes.
+     */
+    Dienst(const Grenzen &grenzen, std::function<void(int)> melden)
+        : m_grenzen(grenzen), m_seite(seite()), m_melden(std::move(melden))
     {
         m_json = alsJson(m_stand, 0);
         connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Dienst::neueSeiten);
@@ -278,6 +378,9 @@ public:
         m_ping.start();
         return true;
     }
+
+    /** The view's first address, for a request whose Host field is none: set once bound. */
+    void eigeneAdresse(const QString &adresse) { m_eigene = adresse; }
 
     void zeigen(const Stand &stand)
     {
@@ -327,6 +430,16 @@ protected:
         }
         if (pfad == QLatin1String(kZustand)) {
             antworten(anfrage, socket, m_json, "application/json");
+            return true;
+        }
+        if (pfad == QLatin1String(kQr)) {
+            // The address the page was reached by, so that a phone gets there
+            // the same way; a Host field that is no host only ever gives the
+            // view's own.
+            const QString host = hostAusKopf(anfrage.value(QByteArrayLiteral("Host")));
+            antworten(anfrage, socket,
+                      qrJson(host.isEmpty() ? m_eigene : QStringLiteral("http://%1/").arg(host)),
+                      "application/json");
             return true;
         }
         return false;
@@ -482,6 +595,7 @@ private:
             m_seiten.append(seite);
             m_adressen.insert(seite, seite->peerAddress());
             ++m_jeAdresse[seite->peerAddress()];
+            zaehlen();
             // What comes in may be answered at once (a ping by its pong, Qt's
             // doing): looked at once the page has read it, so that a client
             // that sends and never reads is dropped as soon as its answers
@@ -533,8 +647,20 @@ private:
             const auto eintrag = m_jeAdresse.find(m_adressen.take(seite));
             if (eintrag != m_jeAdresse.end() && --*eintrag <= 0)
                 m_jeAdresse.erase(eintrag);
+            zaehlen();
         }
         m_stille.remove(seite);
+    }
+
+    /** Tells how many pages watch, if that changed since last told. */
+    void zaehlen()
+    {
+        const int anzahl = int(m_seiten.size());
+        if (anzahl == m_gezaehlt)
+            return;
+        m_gezaehlt = anzahl;
+        if (m_melden)
+            m_melden(anzahl);
     }
 
     void senden()
@@ -577,6 +703,9 @@ private:
     QHash<QWebSocket *, QElapsedTimer> m_stille;
     QTimer m_puls;
     QTimer m_ping;
+    QString m_eigene;
+    std::function<void(int)> m_melden;
+    int m_gezaehlt = 0;
 };
 
 QHostAddress hostAdresse(const Ort &ort)
@@ -612,10 +741,18 @@ bool NetzAnsicht::starten(QString *fehler)
         helfer,
         [&] {
             t_ansichtsFaden = true;
-            auto dienst = std::make_unique<Dienst>(m_grenzen);
+            // The number goes to this object's thread, the window's, by a
+            // queued call: posted events for an object that is gone are
+            // dropped with it, and the thread has ended before it goes.
+            auto dienst = std::make_unique<Dienst>(m_grenzen, [this](int anzahl) {
+                QMetaObject::invokeMethod(
+                    this, [this, anzahl] { zuschauerGezaehlt(anzahl); }, Qt::QueuedConnection);
+            });
             gebunden = dienst->binden(m_ort, fehler, &m_port);
-            if (gebunden)
+            if (gebunden) {
+                dienst->eigeneAdresse(adressen().value(0));
                 m_dienst = dienst.release();
+            }
             delete helfer;
         },
         Qt::BlockingQueuedConnection);
@@ -666,6 +803,20 @@ QStringList NetzAnsicht::adressen() const
                              ? QHostAddress(QHostAddress::LocalHostIPv6)
                              : QHostAddress(QHostAddress::LocalHost));
     return liste;
+}
+
+void NetzAnsicht::zuschauerFolgen(std::function<void(int)> melden)
+{
+    m_folgen = std::move(melden);
+    if (m_folgen)
+        m_folgen(m_zuschauer);
+}
+
+void NetzAnsicht::zuschauerGezaehlt(int anzahl)
+{
+    m_zuschauer = anzahl;
+    if (m_folgen)
+        m_folgen(anzahl);
 }
 
 void NetzAnsicht::zeigen(const Stand &stand)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -23,6 +24,20 @@ class Dienst;
 
 /** The socket address of @p ort: QHostAddress::Any for every address. */
 QHostAddress hostAdresse(const Ort &ort);
+
+/**
+ * The host and port of an HTTP request's Host field, in lower case, if it is
+ * one: a host name (labels of letters, digits and hyphens), an IPv4 address
+ * or an IPv6 address in brackets, perhaps with a port, at most 259 bytes.
+ * Anything else gives an empty string.
+ */
+QString hostAusKopf(const QByteArray &kopf);
+
+/**
+ * What GET /qr returns for @p adresse: {"adresse": ..., "zeilen": [...]},
+ * the rows of its QR code as the window's panel draws it (Hinweis::qrZeilen).
+ */
+QByteArray qrJson(const QString &adresse);
 
 /** The fixed limits of the view, so that the network cannot grow the program. */
 struct Grenzen
@@ -68,16 +83,22 @@ public:
     bool starten(QString *fehler) override;
     QStringList adressen() const override;
     void zeigen(const Stand &stand) override;
+    void zuschauerFolgen(std::function<void(int)> melden) override;
 
     /** The port listened on (the one chosen when 0 was asked); 0 before starten(). */
     quint16 port() const { return m_port; }
 
 private:
+    /** On this object's thread: the view's thread counted @p anzahl pages. */
+    void zuschauerGezaehlt(int anzahl);
+
     Ort m_ort;
     Grenzen m_grenzen;
     quint16 m_port = 0;
     std::unique_ptr<QThread> m_faden;
     Dienst *m_dienst = nullptr;
+    int m_zuschauer = 0;
+    std::function<void(int)> m_folgen;
 };
 
 } // namespace netz

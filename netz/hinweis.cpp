@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-QImage Hinweis::qrBild(const QString &text)
+QStringList Hinweis::qrZeilen(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     // Level M survives a smudged or partly covered screen; an address stays small at it.
@@ -80,13 +80,29 @@ QImage Hinweis::qrBild(const QString &text)
         QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), QRcode_free);
     if (!code)
         return {};
-    const int seite = code->width + 2 * kRuhezone;
-    QImage bild(seite, seite, QImage::Format_RGB32);
-    bild.fill(kHell);
-    for (int y = 0; y < code->width; ++y)
+    QStringList zeilen;
+    for (int y = 0; y < code->width; ++y) {
+        QString zeile(code->width, QLatin1Char('0'));
         for (int x = 0; x < code->width; ++x)
             // Bit 0 of each byte is the module's colour; the others say what it belongs to.
             if (code->data[y * code->width + x] & 1)
+                zeile[x] = QLatin1Char('1');
+        zeilen << zeile;
+    }
+    return zeilen;
+}
+
+QImage Hinweis::qrBild(const QString &text)
+{
+    const QStringList zeilen = qrZeilen(text);
+    if (zeilen.isEmpty())
+        return {};
+    const int seite = int(zeilen.size()) + 2 * kRuhezone;
+    QImage bild(seite, seite, QImage::Format_RGB32);
+    bild.fill(kHell);
+    for (int y = 0; y < zeilen.size(); ++y)
+        for (int x = 0; x < zeilen[y].size(); ++x)
+            if (zeilen[y][x] == QLatin1Char('1'))
                 bild.setPixel(x + kRuhezone, y + kRuhezone, kDunkel);
     return bild;
 }
@@ -115,6 +131,13 @@ Hinweis::Hinweis(const QStringList &adressen, QWidget *flaeche)
     QPalette farben = m_beschriftung->palette();
     farben.setColor(QPalette::WindowText, QColor::fromRgb(kDunkel));
     m_beschriftung->setPalette(farben);
+    m_zuschauer = new QLabel(this);
+    m_zuschauer->setObjectName(QStringLiteral("NetzhinweisZuschauer"));
+    m_zuschauer->setTextFormat(Qt::PlainText);
+    m_zuschauer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_zuschauer->setForegroundRole(QPalette::WindowText);
+    m_zuschauer->setPalette(farben);
+    m_zuschauer->hide();
 
     flaeche->installEventFilter(this);
     anordnen();
@@ -125,6 +148,34 @@ bool Hinweis::eventFilter(QObject *objekt, QEvent *event)
     if (objekt == parent() && event->type() == QEvent::Resize)
         anordnen();
     return QWidget::eventFilter(objekt, event);
+}
+
+QString Hinweis::zuschauerText(int anzahl)
+{
+    if (anzahl <= 0)
+        return {};
+    return anzahl == 1 ? QStringLiteral("1 Bildschirm verbunden")
+                       : QStringLiteral("%1 Bildschirme verbunden").arg(anzahl);
+}
+
+void Hinweis::zuschauerZeigen(int anzahl)
+{
+    m_anzahl = anzahl;
+    // Nothing of the window changes during a run: the panel is hidden then.
+    if (isHidden())
+        return;
+    const QString text = zuschauerText(anzahl);
+    if (text == m_zuschauer->text())
+        return;
+    m_zuschauer->setText(text);
+    m_zuschauer->setVisible(!text.isEmpty());
+    anordnen();
+}
+
+void Hinweis::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    zuschauerZeigen(m_anzahl);
 }
 
 void Hinweis::paintEvent(QPaintEvent *)
@@ -173,15 +224,29 @@ void Hinweis::anordnen()
     schrift.setItalic(false);
     schrift.setPixelSize(100);
     const QFontMetrics mass(schrift);
-    const QStringList zeilen = m_beschriftung->text().split(QLatin1Char('\n'));
+    QStringList zeilen = m_beschriftung->text().split(QLatin1Char('\n'));
+    // The number of screens, when there are any, is one more line beneath.
+    const bool mitZahl = !m_zuschauer->text().isEmpty();
+    if (mitZahl)
+        zeilen << m_zuschauer->text();
     int weiteste = 1;
-    for (const QString &zeile : zeilen)
+    for (const QString &zeile : std::as_const(zeilen))
         weiteste = std::max(weiteste, mass.horizontalAdvance(zeile));
     const qreal faktor = std::min(qreal(textFeld.width()) / weiteste,
                                   qreal(textFeld.height()) / (mass.lineSpacing() * zeilen.size()));
     schrift.setPixelSize(std::clamp(int(100 * faktor * 0.95), 1, std::max(1, hoehe / 10)));
     m_beschriftung->setFont(schrift);
-    m_beschriftung->setGeometry(textFeld);
+    if (!mitZahl) {
+        m_beschriftung->setGeometry(textFeld);
+        return;
+    }
+    // The addresses' block in the middle as before, the number right beneath it.
+    const int zeile = QFontMetrics(schrift).lineSpacing();
+    const int block = zeile * int(zeilen.size());
+    const int oben = textFeld.top() + std::max(0, (textFeld.height() - block) / 2);
+    m_beschriftung->setGeometry(textFeld.left(), oben, textFeld.width(), block - zeile);
+    m_zuschauer->setFont(schrift);
+    m_zuschauer->setGeometry(textFeld.left(), oben + block - zeile, textFeld.width(), zeile);
 }
 
 } // namespace netz

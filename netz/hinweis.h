@@ -37,8 +37,27 @@ public:
      */
     static QImage qrBild(const QString &text);
 
+    /**
+     * The QR code of @p text, the page's too: one string per row of modules,
+     * '1' dark, '0' light, without the quiet zone; empty when the text does
+     * not fit a QR code.
+     */
+    static QStringList qrZeilen(const QString &text);
+
+    /**
+     * How many pages watch the stream: shown beneath the addresses, not at
+     * all for none. While the panel is hidden (during a run) it only keeps
+     * the number, and shows it once the panel is shown again.
+     */
+    void zuschauerZeigen(int anzahl);
+
+    /** "1 Bildschirm verbunden", "3 Bildschirme verbunden"; empty for 0. */
+    static QString zuschauerText(int anzahl);
+
     /** The label with "Netzansicht:" and the addresses. */
     QLabel *beschriftung() const { return m_beschriftung; }
+    /** The label with the number of pages watching; hidden for none. */
+    QLabel *zuschauer() const { return m_zuschauer; }
     /**
      * Where the QR code stands, quiet zone included, in this widget's
      * logical coordinates; its corner lies on a whole device pixel of the
@@ -51,6 +70,7 @@ public:
 protected:
     bool eventFilter(QObject *objekt, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     /** Fills the parent and lays out the code and the text for its size. */
@@ -58,6 +78,9 @@ private:
 
     QImage m_qr;
     QLabel *m_beschriftung;
+    QLabel *m_zuschauer;
+    /** The number last heard, shown or not yet. */
+    int m_anzahl = 0;
     /** The code's stand-in for assistive technology, which reads its name. */
     QWidget *m_qrFlaeche;
 };

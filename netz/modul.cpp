@@ -4,6 +4,8 @@
 #include "netz/ansicht.h"
 #include "netz/hinweis.h"
 
+#include <QPointer>
+
 namespace netz {
 
 namespace {
@@ -16,6 +18,15 @@ public:
     QWidget *hinweis(const QStringList &adressen, QWidget *flaeche) override
     {
         return new Hinweis(adressen, flaeche);
+    }
+
+    void zuschauerZeigen(Ansicht &ansicht, QWidget *hinweis) override
+    {
+        // The panel may go before the view, or after it.
+        ansicht.zuschauerFolgen([tafel = QPointer<Hinweis>(qobject_cast<Hinweis *>(hinweis))](int anzahl) {
+            if (tafel)
+                tafel->zuschauerZeigen(anzahl);
+        });
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -47,6 +48,13 @@ public:
 
     /** Hands the state on to every page. Never waits for the network. */
     virtual void zeigen(const Stand &stand) = 0;
+
+    /**
+     * From now on @p melden hears how many pages watch the stream: at once,
+     * and whenever that changes, on this object's thread (the window's). One
+     * listener; another replaces it.
+     */
+    virtual void zuschauerFolgen(std::function<void(int)> melden) = 0;
 };
 
 /** What the module offers. */
@@ -63,6 +71,12 @@ public:
      */
     virtual QWidget *hinweis(const QStringList &adressen, QWidget *flaeche) = 0;
 
+    /**
+     * Has @p hinweis, a panel of hinweis(), say how many pages watch
+     * @p ansicht, from now on; it shows the number only while it is shown.
+     */
+    virtual void zuschauerZeigen(Ansicht &ansicht, QWidget *hinweis) = 0;
+
 protected:
     ~Modul() = default;
 };
@@ -73,5 +87,5 @@ Modul &eigenesModul();
 } // namespace netz
 
 /** The module's one entry, a C function of this name returning the Modul. */
-#define STOPPFINK_NETZ_EINSTIEG stoppfink_netz_modul_1
+#define STOPPFINK_NETZ_EINSTIEG stoppfink_netz_modul_2
 using StoppfinkNetzEinstieg = netz::Modul *();

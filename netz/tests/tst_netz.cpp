@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QWebSocket>
 
+#include <qrencode.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -64,6 +66,24 @@ Stand stand(const QString &text)
 template <std::size_t N> QByteArray roh(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
+}
+
+/** The rows of libqrencode's own code of @p text, as the panel encodes it: '1' dark, '0' light. */
+QStringList qrVonLibqrencode(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code)
+        return {};
+    QStringList zeilen;
+    for (int y = 0; y < code->width; ++y) {
+        QString zeile;
+        for (int x = 0; x < code->width; ++x)
+            zeile += (code->data[y * code->width + x] & 1) ? QLatin1Char('1') : QLatin1Char('0');
+        zeilen << zeile;
+    }
+    QRcode_free(code);
+    return zeilen;
 }
 
 bool hatIpv6Schleife()
@@ -794,6 +814,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("seite") << QByteArray("/") << 200;
         QTest::newRow("zustand") << QByteArray("/zustand") << 200;
+        QTest::newRow("qr") << QByteArray("/qr") << 200;
         QTest::newRow("strom ohne upgrade") << QByteArray("/strom") << 404;
         QTest::newRow("unbekannt") << QByteArray("/etwas") << 404;
     }
@@ -824,6 +845,77 @@ private slots:
         QCOMPARE(voll[0].kopf.take("connection"), QByteArray("close"));
         QCOMPARE(kopf[0].kopf, voll[0].kopf);
         QCOMPARE(kopf[0].kopf.value("content-length").toInt(), voll[0].inhalt.size());
+    }
+
+    void qrDerAdresse_data()
+    {
+        QTest::addColumn<QByteArray>("host"); // the Host field's line, "" for none
+        QTest::addColumn<QString>("adresse"); // "*": the view's own first address
+        QTest::newRow("ipv4 mit port") << QByteArray("Host: 127.0.0.1:4711") << "http://127.0.0.1:4711/";
+        QTest::newRow("name, gross") << QByteArray("Host: Halle-2.Example.ORG:80")
+                                     << "http://halle-2.example.org:80/";
+        QTest::newRow("name ohne port") << QByteArray("Host: stoppfink") << "http://stoppfink/";
+        QTest::newRow("ipv6") << QByteArray("Host: [::1]:4711") << "http://[::1]:4711/";
+        QTest::newRow("ipv6 ohne port") << QByteArray("Host: [2001:DB8::20]") << "http://[2001:db8::20]/";
+        QTest::newRow("punkt am ende") << QByteArray("Host: halle.local.:1") << "http://halle.local.:1/";
+        QTest::newRow("laengster name")
+            << QByteArray("Host: " + QByteArray(63, 'a') + '.' + QByteArray(63, 'b') + '.' +
+                          QByteArray(63, 'c') + '.' + QByteArray(61, 'd') + ":65535")
+            << QString("http://" + QByteArray(63, 'a') + '.' + QByteArray(63, 'b') + '.' +
+                       QByteArray(63, 'c') + '.' + QByteArray(61, 'd') + ":65535/");
+
+        QTest::newRow("kein host") << QByteArray() << "*";
+        QTest::newRow("leer") << QByteArray("Host: ") << "*";
+        QTest::newRow("markup") << QByteArray("Host: <script>alert(1)</script>") << "*";
+        QTest::newRow("anfuehrung") << QByteArray("Host: a\"b") << "*";
+        QTest::newRow("leerzeichen") << QByteArray("Host: a b") << "*";
+        QTest::newRow("pfad") << QByteArray("Host: a/b") << "*";
+        QTest::newRow("benutzer") << QByteArray("Host: x@y") << "*";
+        QTest::newRow("umlaut") << QByteArray("Host: h\xc3\xa4lle") << "*";
+        QTest::newRow("port zu gross") << QByteArray("Host: a:65536") << "*";
+        QTest::newRow("port leer") << QByteArray("Host: a:") << "*";
+        QTest::newRow("port buchstabe") << QByteArray("Host: a:8o") << "*";
+        QTest::newRow("zwei ports") << QByteArray("Host: a:1:2") << "*";
+        QTest::newRow("leeres label") << QByteArray("Host: a..b") << "*";
+        QTest::newRow("bindestrich vorn") << QByteArray("Host: -a") << "*";
+        QTest::newRow("label zu lang") << QByteArray("Host: " + QByteArray(64, 'a')) << "*";
+        QTest::newRow("name zu lang")
+            << QByteArray("Host: " + (QByteArray(60, 'a') + '.').repeated(5)) << "*";
+        QTest::newRow("riesig") << QByteArray("Host: " + QByteArray(6000, 'a')) << "*";
+        QTest::newRow("ipv6 offen") << QByteArray("Host: [::1") << "*";
+        QTest::newRow("ipv6 falsch") << QByteArray("Host: [::g]:80") << "*";
+        QTest::newRow("ipv6 bereich") << QByteArray("Host: [fe80::1%25lo]:80") << "*";
+        QTest::newRow("ipv6 ipv4 darin") << QByteArray("Host: [1.2.3.4]") << "*";
+        QTest::newRow("ipv6 danach") << QByteArray("Host: [::1]x") << "*";
+        QTest::newRow("ipv6 leerer port") << QByteArray("Host: [::1]:") << "*";
+    }
+
+    void qrDerAdresse()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QString, adresse);
+        if (!aufmachen(QStringLiteral("ipv4")))
+            return;
+        if (adresse == QLatin1String("*"))
+            adresse = m_ansicht->adressen().value(0);
+        // The one the window's panel shows.
+        QCOMPARE(m_ansicht->adressen().value(0),
+                 QStringLiteral("http://127.0.0.1:%1/").arg(m_ansicht->port()));
+        const Gespraech gespraech =
+            sprechen("GET /qr HTTP/1.1\r\n" + (host.isEmpty() ? QByteArray() : host + "\r\n") + "\r\n", 1);
+        const Antwort antwort = zerlegen(gespraech.daten).value(0);
+        QCOMPARE(antwort.status, 200);
+        QCOMPARE(antwort.kopf.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(antwort.kopf.value("cache-control"), QByteArray("no-store"));
+        // Small whatever was sent: the address is bounded, and so its code.
+        QVERIFY2(antwort.inhalt.size() < 8 * 1024, qPrintable(QString::number(antwort.inhalt.size())));
+        const QJsonObject json = QJsonDocument::fromJson(antwort.inhalt).object();
+        QCOMPARE(json.value(QLatin1String("adresse")).toString(), adresse);
+        QStringList zeilen;
+        for (const QJsonValue &zeile : json.value(QLatin1String("zeilen")).toArray())
+            zeilen << zeile.toString();
+        QVERIFY(!zeilen.isEmpty());
+        QCOMPARE(zeilen, qrVonLibqrencode(adresse));
     }
 
     void verbindungSchliessen_data()
