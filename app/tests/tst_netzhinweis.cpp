@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 #include <memory>
 
@@ -91,6 +93,7 @@ private slots:
     void nurOhneLauf_data();
     void nurOhneLauf();
     void ohneNetzansichtUnveraendert();
+    void zuschauerZahl();
     void fehlerStattAdresse_data();
     void fehlerStattAdresse();
 
@@ -221,6 +224,73 @@ void TstNetzhinweis::ohneNetzansichtUnveraendert()
     QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
     QVERIFY(hellePixel(form) > 0);
     QCOMPARE(texte(form), ohne);
+}
+
+void TstNetzhinweis::zuschauerZahl()
+{
+    // Real pages on loopback come and go: the panel says how many screens watch.
+    TmainForm &form = *mainForm;
+    netz::Ort ort;
+    ort.adresse = QStringLiteral("127.0.0.1");
+    netz::NetzAnsicht ansicht(ort);
+    QString fehler;
+    QVERIFY2(ansicht.starten(&fehler), qPrintable(fehler));
+    netzAnsichtAnbinden(form, ansicht);
+    auto *hinweis = qobject_cast<netz::Hinweis *>(netzHinweisAnbinden(form, netz::eigenesModul(), ansicht));
+    QVERIFY(hinweis);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(hinweis->isVisible());
+    const QString adressen = hinweis->beschriftung()->text();
+    const int schriftOhne = hinweis->beschriftung()->font().pixelSize();
+    QVERIFY(!hinweis->zuschauer()->isVisible());
+    QVERIFY(hinweis->zuschauer()->text().isEmpty());
+
+    std::vector<std::unique_ptr<QWebSocket>> seiten;
+    const auto oeffnen = [&](int anzahl) {
+        for (int i = 0; i < anzahl; ++i) {
+            seiten.push_back(std::make_unique<QWebSocket>());
+            seiten.back()->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/strom").arg(ansicht.port())));
+        }
+    };
+    oeffnen(3);
+    QTRY_COMPARE(hinweis->zuschauer()->text(), QStringLiteral("3 Bildschirme verbunden"));
+    QVERIFY(hinweis->zuschauer()->isVisible());
+    // Beneath the addresses, which stay as they were, in the same size as they now have.
+    QCOMPARE(hinweis->beschriftung()->text(), adressen);
+    QVERIFY(hinweis->rect().contains(hinweis->zuschauer()->geometry()));
+    QVERIFY(!hinweis->zuschauer()->geometry().intersects(hinweis->beschriftung()->geometry()));
+    QVERIFY(hinweis->zuschauer()->geometry().top() >= hinweis->beschriftung()->geometry().bottom());
+    QVERIFY(!hinweis->zuschauer()->geometry().intersects(hinweis->qrRahmen().toAlignedRect()));
+    QCOMPARE(hinweis->zuschauer()->font(), hinweis->beschriftung()->font());
+    QVERIFY(hinweis->beschriftung()->font().pixelSize() <= schriftOhne);
+    QVERIFY(QFontMetrics(hinweis->zuschauer()->font()).horizontalAdvance(hinweis->zuschauer()->text()) <=
+            hinweis->zuschauer()->width());
+    QTRY_VERIFY(hinweisAufDemSchirm(form, *hinweis));
+
+    seiten.resize(1);
+    QTRY_COMPARE(hinweis->zuschauer()->text(), QStringLiteral("1 Bildschirm verbunden"));
+    seiten.clear();
+    QTRY_VERIFY(!hinweis->zuschauer()->isVisible());
+    QVERIFY(hinweis->zuschauer()->text().isEmpty());
+    // As it was without anyone watching.
+    QCOMPARE(hinweis->beschriftung()->font().pixelSize(), schriftOhne);
+
+    // Hidden (as during a run) it changes nothing, and says the number once shown again.
+    hinweis->hide();
+    QSet<QWebSocket *> gehoert;
+    oeffnen(2);
+    for (const auto &seite : seiten)
+        connect(seite.get(), &QWebSocket::textMessageReceived, this,
+                [&gehoert, seite = seite.get()] { gehoert.insert(seite); });
+    const auto zuSehen = [&] { return hinweis->zuschauer()->text(); };
+    // The view counts a page before it sends it the state: once each has heard
+    // it, the number is on its way to the window, and there after one more turn.
+    QTRY_COMPARE(gehoert.size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(zuSehen(), QString());
+    hinweis->show();
+    QTRY_COMPARE(zuSehen(), QStringLiteral("2 Bildschirme verbunden"));
 }
 
 void TstNetzhinweis::fehlerStattAdresse_data()
