@@ -124,6 +124,31 @@ antwort=$(abrufen zustand2 "${url}zustand") || fehler "GET /zustand failed after
 [ "${antwort%% *}" = 200 ] || fehler "GET /zustand answered $antwort after the unknown paths"
 echo "ok   unknown paths, traversal in plain and encoded forms, POST and a WebSocket off the stream: 404"
 
+# ?adresse: the page's own address in a corner, and a QR code of it that a
+# reader reads back as that address. A browser of its own, done before the
+# one below starts.
+beitritt="$arbeit/chromium-adresse"
+mkdir "$beitritt"
+beitritt_start=(timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-background-networking
+    --no-first-run --disable-extensions --user-data-dir="$beitritt" --window-size=900,600 --virtual-time-budget=3000)
+"${beitritt_start[@]}" --dump-dom "${url}?adresse" > "$ausgabe/adresse.html" 2> "$ausgabe/chromium-adresse.log" ||
+    fehler "chromium could not show ${url}?adresse: $(tail -n 5 "$ausgabe/chromium-adresse.log")"
+grep -q '<aside id="beitritt" aria-label' "$ausgabe/adresse.html" || fehler "?adresse shows no corner"
+grep -qF "<div id=\"beitrittAdresse\">$url</div>" "$ausgabe/adresse.html" || fehler "?adresse does not show $url"
+grep -qF "aria-label=\"QR-Code: $url\"" "$ausgabe/adresse.html" || fehler "?adresse drew no QR code"
+"${beitritt_start[@]}" --dump-dom "$url" > "$ausgabe/ohne-adresse.html" 2>> "$ausgabe/chromium-adresse.log" ||
+    fehler "chromium could not show $url"
+grep -q '<aside id="beitritt" hidden' "$ausgabe/ohne-adresse.html" || fehler "the corner shows without ?adresse"
+if command -v zbarimg > /dev/null; then
+    "${beitritt_start[@]}" --screenshot="$ausgabe/adresse.png" "${url}?adresse" \
+        >> "$ausgabe/chromium-adresse.log" 2>&1 || fehler "chromium took no screenshot of ${url}?adresse"
+    gelesen=$(zbarimg -q --raw "$ausgabe/adresse.png" 2> /dev/null) || fehler "no QR code on the page's screenshot"
+    [ "$gelesen" = "$url" ] || fehler "the page's QR code reads '$gelesen', not $url"
+    echo "ok   ?adresse shows $url in a corner, and a QR code that reads back as it"
+else
+    echo "ok   ?adresse shows $url in a corner with a QR code (zbarimg missing: not read back)"
+fi
+
 # A browser of the test's own, with its own profile; the DevTools port it chose
 # is written into the profile.
 profil="$arbeit/chromium"
