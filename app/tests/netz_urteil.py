@@ -22,6 +22,12 @@
 #   connection within MILLISECONDS, with the clock hidden, and keeps it hidden
 #   until it is back; back, its first view is STATE with TEXT (the program's
 #   state now) and differs from the one shown before the loss.
+# usage: netz_urteil.py zurueck PAGE-RECORD MARK TIME-ORIGIN SINCE MILLISECONDS NAME
+#   After MARK (just before the program was ended) the page said it lost the
+#   connection within 2 s, with the clock hidden, and kept it hidden until it
+#   showed the program named NAME (started again) within MILLISECONDS of
+#   SINCE, the time it listened again. TIME-ORIGIN and SINCE in ms since 1970:
+#   the page's performance.timeOrigin, to put its record on the same clock.
 
 import sys
 
@@ -224,6 +230,35 @@ def verlust(seite, marke, ms, zustand, text):
           (wieder["t"] - danach[weg]["t"], zustand, text, davor["zustand"], davor["text"]))
 
 
+def zurueck(seite, marke, ursprung, seit, ms, name):
+    eintraege = lesen(seite)
+    i = markenstelle(eintraege, marke)
+    t0 = eintraege[i]["t"]
+    danach = [e for e in eintraege[i + 1:] if "marke" not in e]
+    weg = next((k for k, e in enumerate(danach) if e["verloren"]), None)
+    if weg is None:
+        sys.exit("FAIL: the page never said it lost the connection")
+    if danach[weg]["uhr"] or danach[weg]["meldung"] != MELDUNG:
+        sys.exit("FAIL: losing the connection the page showed %s" % danach[weg])
+    if danach[weg]["t"] - t0 > 2000:
+        sys.exit("FAIL: the page said it lost the connection only %.0f ms after the program was ended" %
+                 (danach[weg]["t"] - t0))
+    zurueck = next((k for k in range(weg, len(danach)) if danach[k]["uhr"]), None)
+    if zurueck is None:
+        sys.exit("FAIL: the page never came back")
+    offen = [e for e in danach[weg:zurueck] if not e["verloren"]]
+    if offen:
+        sys.exit("FAIL: the page took the notice away before it was back: %s" % offen[0])
+    wieder = danach[zurueck]
+    if wieder["verloren"] or wieder["name"] != name:
+        sys.exit("FAIL: back, the page showed %s first, not the program named %s" % (wieder, name))
+    verzug = float(ursprung) + wieder["t"] - float(seit)
+    if verzug > float(ms):
+        sys.exit("FAIL: the page came back only %.0f ms after the program listened again" % verzug)
+    print("ok   the page said \"%s\" %.0f ms after the program was ended; back with the new program's state "
+          "%.0f ms after it listened again" % (MELDUNG, danach[weg]["t"] - t0, verzug))
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 8 and sys.argv[1] == "lauf":
         lauf(*sys.argv[2:7], sys.argv[7] == "1")
@@ -233,5 +268,7 @@ if __name__ == "__main__":
         neustart(*sys.argv[2:])
     elif len(sys.argv) == 7 and sys.argv[1] == "verlust":
         verlust(*sys.argv[2:])
+    elif len(sys.argv) == 8 and sys.argv[1] == "zurueck":
+        zurueck(*sys.argv[2:])
     else:
         sys.exit(__doc__ if __doc__ else "usage: see the head of netz_urteil.py")
