@@ -17,7 +17,9 @@
 #                compositor where it needs a display
 #   paket        installing the build tree, building and installing the package
 #   stil         the tree against the project's written style (its format)
-set(STOPPFINK_TESTLABELS kern unit integration e2e paket stil)
+#   windows      the Windows program (build-windows/, cross-built) under Wine,
+#                Xvfb and openbox, against the same tables as the Linux one
+set(STOPPFINK_TESTLABELS kern unit integration e2e paket stil windows)
 
 function(stoppfink_label name label)
     if(NOT label IN_LIST STOPPFINK_TESTLABELS)
