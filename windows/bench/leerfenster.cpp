@@ -30,9 +30,9 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int zeigen)
     RegisterClassW(&klasse);
     RECT rahmen{0, 0, 782, 507};
     AdjustWindowRect(&rahmen, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND fenster = CreateWindowW(L"Leerfenster", L"Leerfenster", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 rahmen.right - rahmen.left, rahmen.bottom - rahmen.top, nullptr, nullptr, instanz,
-                                 nullptr);
+    HWND fenster = CreateWindowW(L"Leerfenster", L"Leerfenster", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, rahmen.right - rahmen.left, rahmen.bottom - rahmen.top,
+                                 nullptr, nullptr, instanz, nullptr);
     ShowWindow(fenster, zeigen);
     UpdateWindow(fenster);
     MSG nachricht;
