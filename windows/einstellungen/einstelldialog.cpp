@@ -50,6 +50,7 @@ private:
     void radioGruppe(std::initializer_list<const wchar_t *> eintraege, int spalten, HWND gruppe, int x, int y,
                      int breite, int hoehe, int ersteKennung, HWND *knoepfe);
     bool tasteAbfangen(const MSG &nachricht);
+    bool fokusZurueck();
 
     static int itemIndex(const HWND *knoepfe, int anzahl);
     static void setItemIndex(HWND *knoepfe, int anzahl, int index);
@@ -278,6 +279,21 @@ LRESULT TEinstellDialogForm::behandeln(UINT nachricht, WPARAM w, LPARAM l)
                 sicherAusfuehren([this] { RadioGroup1Click(); });
         }
         return 0;
+    case WM_ACTIVATE:
+        // As a dialog does: the focus leaves with the window (a message box over it) and comes back to
+        // the same control, not to the window itself, where Tab would find nothing.
+        if (LOWORD(w) == WA_INACTIVE) {
+            const HWND fokus = GetFocus();
+            if (fokus && IsChild(m_fenster, fokus))
+                m_letzterFokus = fokus;
+        } else if (fokusZurueck()) {
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (fokusZurueck())
+            return 0;
+        break;
     case WM_CLOSE:
         // The close box ends the dialog as "Abbrechen" does; the window stays for the next showing.
         m_ergebnis = 2;
@@ -286,6 +302,14 @@ LRESULT TEinstellDialogForm::behandeln(UINT nachricht, WPARAM w, LPARAM l)
         break;
     }
     return DefWindowProcW(m_fenster, nachricht, w, l);
+}
+
+bool TEinstellDialogForm::fokusZurueck()
+{
+    if (!m_letzterFokus || !IsWindowEnabled(m_letzterFokus))
+        return false;
+    SetFocus(m_letzterFokus);
+    return true;
 }
 
 bool TEinstellDialogForm::tasteAbfangen(const MSG &nachricht)
@@ -326,7 +350,9 @@ int TEinstellDialogForm::zeigen(HWND besitzer)
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     sicherAusfuehren([this] { FormShow(); });
-    HWND fokus = m_gezeigt && m_letzterFokus && IsWindowEnabled(m_letzterFokus) ? m_letzterFokus : BitBtn1;
+    // The first showing starts on "Beenden", later ones with the control that had the focus at the end.
+    if (!m_gezeigt || !m_letzterFokus || !IsWindowEnabled(m_letzterFokus))
+        m_letzterFokus = BitBtn1;
     m_gezeigt = true;
 
     const bool besitzerSperren = besitzer && IsWindowEnabled(besitzer);
@@ -335,7 +361,7 @@ int TEinstellDialogForm::zeigen(HWND besitzer)
     m_ergebnis = 0;
     ShowWindow(m_fenster, SW_SHOW);
     SetForegroundWindow(m_fenster);
-    SetFocus(fokus);
+    SetFocus(m_letzterFokus);
 
     bool beendet = false;
     WPARAM beendenCode = 0;
