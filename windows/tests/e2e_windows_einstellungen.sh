@@ -27,7 +27,9 @@ ordner="$arbeit/Übung-€-ş"
 mkdir -p "$ordner"
 datei="$ordner/Einstell.DAT"
 
+# The probe while it runs, ended with the test.
 probe_pid=
+# shellcheck disable=SC2016 # expanded when the test ends
 beim_ende '[ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null'
 
 # Starts the dialog in the folder; its exit code lands in $arbeit/ergebnis.
@@ -52,6 +54,7 @@ ergebnis_pruefen() {
         }
         sleep 0.1
     done
+    # shellcheck disable=SC2034 # read by the clean-up
     probe_pid=
     [ "$(cat "$arbeit/ergebnis")" = "$2" ] || fehler "$1: result $(cat "$arbeit/ergebnis"), expected $2"
 }
