@@ -9,7 +9,8 @@
 # corrected; a text that is no number gives the standard error box and
 # keeps the dialog open; a short file gives the read error at start and is
 # saved over whole; Escape and Enter in a field do nothing; the close box
-# ends it without saving.
+# ends it without saving; the display mode switches which fields are read;
+# the defaults button shows the defaults, and "Beenden" saves them.
 #
 # usage: e2e_windows_einstellungen.sh BUILD-WINDOWS OUTPUT-FOLDER WINE-PREFIX FENSTERBOTE
 set -euo pipefail
@@ -160,4 +161,23 @@ tippen 7
 "$fensterbote" schliessen "$dialog" # as the window manager's close box sends it
 ergebnis_pruefen schliessen 2
 cmp -s "$arbeit/vorher.DAT" "$datei" || fehler "the close box saved the file"
+
+# --- 5: the display mode switched by keyboard enables the seconds fields, which are then read.
+einstellungen_schreiben "$datei" vorb=25 vorb_signal=4 arbeit=90 arbeit_signal=5 faktor=3 anzeige=1 ton=1
+probe_starten modus
+fenster_aktiv Einstellungen > /dev/null
+tasten Tab Tab Up # the display group: from "Zeit" to "Zahl"
+tasten Tab Tab Tab # the sound group, the defaults button, Edit1 (enabled now)
+tippen 300
+tasten Tab Tab Tab Tab Return # Edit4, Edit5 (90 as shown), Edit8, "Beenden"
+ergebnis_pruefen modus 1
+datei_pruefen modus vorb=300 vorb_signal=4 arbeit=90 arbeit_signal=5 faktor=3 anzeige=0 ton=1
+
+# --- 6: "Standard wiederherstellen" shows the defaults, which "Beenden" saves.
+probe_starten standard
+fenster_aktiv Einstellungen > /dev/null
+tasten Tab Tab Tab Tab space # the defaults button
+tasten shift+Tab shift+Tab shift+Tab shift+Tab Return # back to "Beenden"
+ergebnis_pruefen standard 1
+datei_pruefen standard
 echo "PASS"
