@@ -10,7 +10,8 @@
 # keeps the dialog open; a short file gives the read error at start and is
 # saved over whole; Escape and Enter in a field do nothing; the close box
 # ends it without saving; the display mode switches which fields are read;
-# the defaults button shows the defaults, and "Beenden" saves them.
+# the defaults button shows the defaults, and "Beenden" saves them; a
+# second showing refills the fields and keeps the focus where it was.
 #
 # usage: e2e_windows_einstellungen.sh BUILD-WINDOWS OUTPUT-FOLDER WINE-PREFIX FENSTERBOTE
 set -euo pipefail
@@ -33,13 +34,14 @@ probe_pid=
 # shellcheck disable=SC2016 # expanded when the test ends
 beim_ende '[ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null'
 
-# Starts the dialog in the folder; its exit code lands in $arbeit/ergebnis.
+# Starts the dialog in the folder, shown $2 times (once without); its exit code lands in
+# $arbeit/ergebnis.
 probe_starten() {
     rm -f "$arbeit/ergebnis"
     (
         cd "$ordner"
         rc=0
-        wine "$bau_windows/einstellprobe.exe" > "$ausgabe/probe-$1.log" 2>&1 || rc=$?
+        wine "$bau_windows/einstellprobe.exe" "${2:-1}" > "$ausgabe/probe-$1.log" 2>&1 || rc=$?
         echo "$rc" > "$arbeit/ergebnis"
     ) &
     probe_pid=$!
@@ -180,4 +182,20 @@ tasten Tab Tab Tab Tab space # the defaults button
 tasten shift+Tab shift+Tab shift+Tab shift+Tab Return # back to "Beenden"
 ergebnis_pruefen standard 1
 datei_pruefen standard
+
+# --- 7: shown again, the dialog shows the file's values anew (what was typed and cancelled is gone)
+# and starts with the field that had the focus when it was closed.
+einstellungen_schreiben "$datei" vorb=25 vorb_signal=4 arbeit=90 arbeit_signal=5 faktor=3 anzeige=1 ton=1
+probe_starten zweimal 2
+dialog=$(fenster_aktiv Einstellungen)
+tasten Tab Tab Tab Tab Tab # Edit2
+tippen 7
+"$fensterbote" schliessen "$dialog"
+fenster_weg Einstellungen
+dialog=$(fenster_aktiv Einstellungen)
+tasten Tab # from Edit2 to Edit3
+tippen 40
+tasten Tab Tab Tab Tab Tab Return # Edit4, Edit6, Edit7, Edit8, "Beenden"
+ergebnis_pruefen zweimal 1
+datei_pruefen zweimal vorb=40 vorb_signal=4 arbeit=90 arbeit_signal=5 faktor=3 anzeige=1 ton=1
 echo "PASS"
