@@ -51,6 +51,7 @@ private:
                      int breite, int hoehe, int ersteKennung, HWND *knoepfe);
     bool tasteAbfangen(const MSG &nachricht);
     bool fokusZurueck();
+    void beenden(int ergebnis);
 
     static int itemIndex(const HWND *knoepfe, int anzahl);
     static void setItemIndex(HWND *knoepfe, int anzahl, int index);
@@ -296,12 +297,20 @@ LRESULT TEinstellDialogForm::behandeln(UINT nachricht, WPARAM w, LPARAM l)
         break;
     case WM_CLOSE:
         // The close box ends the dialog as "Abbrechen" does; the window stays for the next showing.
-        m_ergebnis = 2;
+        beenden(2);
         return 0;
     default:
         break;
     }
     return DefWindowProcW(m_fenster, nachricht, w, l);
+}
+
+void TEinstellDialogForm::beenden(int ergebnis)
+{
+    m_ergebnis = ergebnis;
+    // A message sent to the window (the close box's) is handled inside GetMessage, which then waits on
+    // for a posted one: this one lets the modal loop see the result at once.
+    PostMessageW(m_fenster, WM_NULL, 0, 0);
 }
 
 bool TEinstellDialogForm::fokusZurueck()
@@ -463,12 +472,12 @@ void TEinstellDialogForm::BitBtn1Click()
 {
     DatenUebernehmen();
     EinstellungenSpeichern();
-    m_ergebnis = 1;
+    beenden(1);
 }
 
 void TEinstellDialogForm::BitBtn2Click()
 {
-    m_ergebnis = 2;
+    beenden(2);
 }
 
 void TEinstellDialogForm::BitBtn3Click()
