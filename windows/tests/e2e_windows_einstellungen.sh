@@ -37,7 +37,7 @@ beim_ende '[ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null'
 # Starts the dialog in the folder, shown $2 times (once without); its exit code lands in
 # $arbeit/ergebnis.
 probe_starten() {
-    rm -f "$arbeit/ergebnis"
+    rm -f "$arbeit/ergebnis" "$ordner/einstellprobe.txt"
     (
         cd "$ordner"
         rc=0
@@ -191,7 +191,11 @@ dialog=$(fenster_aktiv Einstellungen)
 tasten Tab Tab Tab Tab Tab # Edit2
 tippen 7
 "$fensterbote" schliessen "$dialog"
-fenster_weg Einstellungen
+ende=$((SECONDS + 30))
+until grep -qx '1 2' "$ordner/einstellprobe.txt" 2> /dev/null; do
+    [ $SECONDS -ge $ende ] && fehler "zweimal: the close box did not end the first showing"
+    sleep 0.1
+done
 dialog=$(fenster_aktiv Einstellungen)
 tasten Tab # from Edit2 to Edit3
 tippen 40
