@@ -64,7 +64,7 @@ messen='(() => {
     ergebnis.texte[t] = { tinte: [r.left - m.actualBoundingBoxLeft, grund - m.actualBoundingBoxAscent,
       r.left + m.actualBoundingBoxRight, grund + m.actualBoundingBoxDescent],
       lichter: [0, 1, 2].map(i => rechteck(element("licht" + i))),
-      ecken: [rechteck(element("name")), rechteck(tageszeit)].filter(r => r) };
+      ecken: [rechteck(element("name")), rechteck(tageszeit), rechteck(element("beitritt"))].filter(r => r) };
   }
   return JSON.stringify(ergebnis);
 })()'
@@ -77,12 +77,19 @@ read -r zu_breit zu_hoch < <(im_browser "$arbeit/chromium-probe" '(outerWidth - 
     (outerHeight - innerHeight)')
 kill "$browser_pid"
 for lage in 1920x1080 1080x1920; do
-    for option in "" "?ohneampel" "?uhr" "?uhr&ohneampel"; do
+    for option in "" "?ohneampel" "?uhr" "?uhr&ohneampel" "?adresse" "?adresse&ohneampel"; do
         profil="$arbeit/chromium-$lage-${option:-ohne}"
         browser_starten "$profil" "$url$option" "$((${lage%x*} + zu_breit)),$((${lage#*x} + zu_hoch))"
         seite_geladen_warten "$profil" "$option"
         # The time of day needs a moment after the load to be drawn.
         sleep 0.3
+        # The joining corner takes its size once the page has its QR code.
+        if [[ "$option" == *adresse* ]]; then
+            im_browser "$profil" 'new Promise((fertig, fehlschlag) => { const ende = Date.now() + 20000;
+              (function sehen() { if (document.getElementById("beitrittQr").width > 1) setTimeout(() => fertig("ja"), 100);
+                else if (Date.now() > ende) fehlschlag("kein QR-Code"); else setTimeout(sehen, 50); })(); })' \
+                > /dev/null || fehler "the page at $lage with \"$option\" drew no QR code"
+        fi
         im_browser "$profil" "$messen" > "$ausgabe/masse-$lage-${option:-ohne}.json" ||
             fehler "the page could not be measured at $lage with \"$option\""
         date +%s > "$ausgabe/masse-$lage-${option:-ohne}.zeit"
@@ -110,7 +117,7 @@ fehler = []
 for lage in ("1920x1080", "1080x1920"):
     w, h = map(int, lage.split("x"))
     masse = {}
-    for option in ("", "?ohneampel", "?uhr", "?uhr&ohneampel"):
+    for option in ("", "?ohneampel", "?uhr", "?uhr&ohneampel", "?adresse", "?adresse&ohneampel"):
         m, zeit = laden(lage, option)
         masse[option] = m
         wo = "%s %s" % (lage, option or "(no option)")
@@ -142,6 +149,12 @@ for lage in ("1920x1080", "1080x1920"):
             for r in lichter + gemessen["ecken"]:
                 if schneiden(tinte, r):
                     fehler.append("%s: \"%s\" %s covers %s" % (wo, t, tinte, r))
+            for licht in lichter:
+                for r in gemessen["ecken"]:
+                    if schneiden(licht, r):
+                        fehler.append("%s: a light %s lies under the corner %s" % (wo, licht, r))
+            if "adresse" in option and len(gemessen["ecken"]) < 2:
+                fehler.append("%s: no joining corner with \"%s\"" % (wo, t))
         print("%s: digits' height in %% of the window's: %s" % (wo, ", ".join(
             "%s %.1f" % (t, 100 * (g["tinte"][3] - g["tinte"][1]) / h) for t, g in m["texte"].items())))
     hoehe = lambda option, t: masse[option]["texte"][t]["tinte"][3] - masse[option]["texte"][t]["tinte"][1]
