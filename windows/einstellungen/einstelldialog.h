@@ -11,7 +11,7 @@
 namespace win {
 
 /** The one settings record; every window reads and writes it in place. */
-extern kern::TEinstellDaten Einstellungen;
+extern ::TEinstellDaten Einstellungen;
 
 /**
  * Creates the settings dialog hidden (at start-up, after the main window and
