@@ -2,7 +2,7 @@
 //
 // Stand-ins for the password and settings dialogs until their own units are
 // built into the program: the defaults and the settings file of the working
-// folder are loaded, the password is a yes-or-no box (Yes quits, for a test
+// folder are loaded, the password is an OK-or-cancel box (OK quits, for a test
 // to end the program), and the settings cannot be changed. Goes when
 // windows/passwort and windows/einstellungen come.
 
@@ -22,7 +22,7 @@ void passwortDialogAnlegen(HINSTANCE) {}
 
 int passwortDialogZeigen(HWND besitzer)
 {
-    return MessageBoxW(besitzer, L"Passwort richtig?", L"Passwort-Eingabe", MB_YESNO) == IDYES ? 1 : 2;
+    return MessageBoxW(besitzer, L"Passwort richtig?", L"Passwort-Eingabe", MB_OKCANCEL) == IDOK ? 1 : 2;
 }
 
 void einstellDialogAnlegen(HINSTANCE)

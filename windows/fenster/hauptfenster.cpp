@@ -554,20 +554,30 @@ void TmainForm::lichtZeichnen(const DRAWITEMSTRUCT &element)
 {
     const int licht = element.hwndItem == Shape1 ? 1 : element.hwndItem == Shape2 ? 2 : 3;
     const RECT &r = element.rcItem;
-    HDC dc = element.hDC;
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const int b = r.right - r.left;
+    const int h = r.bottom - r.top;
+    // Drawn aside and copied whole: the screen never shows the light half drawn.
+    HDC dc = CreateCompatibleDC(element.hDC);
+    HBITMAP bild = CreateCompatibleBitmap(element.hDC, b, h);
+    HGDIOBJ altesBild = SelectObject(dc, bild);
+    const RECT flaeche{0, 0, b, h};
+    FillRect(dc, &flaeche, GetSysColorBrush(COLOR_BTNFACE));
     // A circle one pixel less across than the square (120 of 121), its outline inside it.
     const int stift = std::max(1, skaliert(kStift, m_massstab));
-    const int durchmesser = std::min(r.right - r.left, r.bottom - r.top) - 1;
+    const int durchmesser = std::min(b, h) - 1;
     HPEN feder = CreatePen(PS_INSIDEFRAME, stift, kern::clBlack);
     HBRUSH pinsel = CreateSolidBrush(m_licht[licht - 1]);
     HGDIOBJ alteFeder = SelectObject(dc, feder);
     HGDIOBJ alterPinsel = SelectObject(dc, pinsel);
-    Ellipse(dc, r.left, r.top, r.left + durchmesser, r.top + durchmesser);
+    Ellipse(dc, 0, 0, durchmesser, durchmesser);
     SelectObject(dc, alteFeder);
     SelectObject(dc, alterPinsel);
     DeleteObject(feder);
     DeleteObject(pinsel);
+    BitBlt(element.hDC, r.left, r.top, b, h, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, altesBild);
+    DeleteObject(bild);
+    DeleteDC(dc);
 }
 
 void TmainForm::knopfZeichnen(const DRAWITEMSTRUCT &element)
@@ -766,7 +776,11 @@ void TmainForm::LaufArbeit()
 
 void TmainForm::startSperren()
 {
-    // The form itself holds the focus during a run.
+    // The form itself holds the focus during a run. The run starts inside
+    // the Start button's handling of the click, while the button still holds
+    // the mouse: released now, or every click made during the run would be
+    // the disabled button's and go nowhere.
+    ReleaseCapture();
     SetFocus(m_fenster);
     EnableWindow(BitBtn2, FALSE);
     RedrawWindow(BitBtn2, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -790,7 +804,7 @@ void TmainForm::displayZeigen(const std::string &text, kern::TColor farbe)
 {
     m_displayFarbe = farbe;
     SetWindowTextW(Edit1, breit(text).c_str());
-    RedrawWindow(Edit1, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+    RedrawWindow(Edit1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void TmainForm::lichterGezeigt() {}
