@@ -10,7 +10,10 @@
 #   second run;
 # - a click on the quit button, then a key, during the run: the key is the
 #   form's and shows the warning, and the click asks for the password after
-#   "Halt" instead of quitting.
+#   "Halt" instead of quitting;
+# - F11: the projector view fills the screen with the form scaled to fit,
+#   a run is seen there at its scale, and Escape brings the window back to
+#   its place and size.
 #
 # usage: e2e_windows_lauf.sh BUILD-WINDOWS OUTPUT-FOLDER WINE-PREFIX WATCHER MESSENGER
 set -euo pipefail
@@ -22,7 +25,8 @@ bote=$(readlink -f "$2")
 
 windows_programm_brauchen stoppfink.exe
 brauche xdotool xwininfo import convert
-xvfb_starten "$ausgabe/xvfb.log"
+BILDSCHIRM_B=1280 BILDSCHIRM_H=800
+xvfb_starten "$ausgabe/xvfb.log" "${BILDSCHIRM_B}x$BILDSCHIRM_H"
 openbox_starten "$ausgabe/openbox.log"
 wine_starten
 
@@ -99,3 +103,37 @@ done
 sleep 0.5
 kill -0 "$app_pid" 2> /dev/null || fehler "closing the password dialog ended the program"
 echo "ok   the password dialog closed without a password leaves the program running"
+
+# 3: the projector view, a run in it, and back.
+leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run with a click"
+read -r vorher_x vorher_y <<< "$X $Y"
+aktivieren "$HAUPT" 10 || fehler "the main window could not be made active"
+xdotool key F11
+voll=
+for _ in $(seq 50); do
+    eval "$(xwininfo -id "$HAUPT" | awk '/Absolute upper-left X/ { print "P_X=" $4 } /Absolute upper-left Y/ { print "P_Y=" $4 } /Width:/ { print "P_B=" $2 } /Height:/ { print "P_H=" $2 }')"
+    [ "$P_X $P_Y $P_B $P_H" = "0 0 $BILDSCHIRM_B $BILDSCHIRM_H" ] && voll=1 && break
+    sleep 0.1
+done
+[ -n "$voll" ] || fehler "F11 gave no projector view: the window is at $P_X,$P_Y, $P_B x $P_H"
+read -r faktor form_x form_y <<< "$(projektor_massstab "$BILDSCHIRM_B" "$BILDSCHIRM_H")"
+read -r START_X START_Y <<< "$(projektor_start "$faktor" "$form_x" "$form_y")"
+import -silent -window root "$ausgabe/projektor.png"
+beobachter_optionen=(--massstab "$faktor")
+haupt_eigen=$HAUPT
+HAUPT="$haupt_eigen+$form_x+$form_y"
+lauf_beginnen projektor "${lauf_bis_halt[@]}"
+lauf_abwarten projektor
+HAUPT=$haupt_eigen
+beobachter_optionen=()
+unset START_X START_Y
+echo "ok   F11: the projector view fills the screen, and a run shows there at factor $faktor"
+xdotool key Escape
+zurueck=
+for _ in $(seq 50); do
+    eval "$(xwininfo -id "$HAUPT" | awk '/Absolute upper-left X/ { print "P_X=" $4 } /Absolute upper-left Y/ { print "P_Y=" $4 } /Width:/ { print "P_B=" $2 } /Height:/ { print "P_H=" $2 }')"
+    [ "$P_X $P_Y $P_B $P_H" = "$vorher_x $vorher_y 782 507" ] && zurueck=1 && break
+    sleep 0.1
+done
+[ -n "$zurueck" ] || fehler "Escape did not bring the window back: it is at $P_X,$P_Y, $P_B x $P_H"
+echo "ok   Escape: the window is back at its place and size"
