@@ -39,14 +39,14 @@ eval "$(xwininfo -id "$HAUPT" | awk '/Absolute upper-left X/ { print "X=" $4 } /
 # Fragments of 20 ms: a short sound would be missing from larger ones.
 parec -d stille.monitor --latency-msec=20 --file-format=wav "$ausgabe/aufnahme.wav" &
 aufnahme_pid=$!
-beim_ende 'kill $aufnahme_pid 2>/dev/null'
+beim_ende "kill $aufnahme_pid 2>/dev/null"
 stdbuf -oL pactl subscribe | python3 -uc '
 import sys, time
 for zeile in iter(sys.stdin.readline, ""):
     if "new" in zeile and "sink-input" in zeile:
         print("%.3f" % time.monotonic(), flush=True)' > "$ausgabe/stroeme.txt" &
 ereignisse_pid=$!
-beim_ende 'kill $ereignisse_pid 2>/dev/null'
+beim_ende "kill $ereignisse_pid 2>/dev/null"
 sleep 0.5
 mkdir "$ausgabe/lauf"
 "$beobachter" "$HAUPT" 120 "$ausgabe/lauf" "_ r--" "y -y-" "g --g" "r r--" > "$ausgabe/lauf.txt" 2> "$ausgabe/lauf.log" &
