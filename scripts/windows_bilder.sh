@@ -3,7 +3,7 @@
 #
 # Makes the Windows program's pictures from the project's own drawings in
 # resources/bilder, as the Linux build renders them (its bildwandler): the
-# button pictures as 32-bit BMP with alpha, the program icon as ICO with
+# button pictures as 32-bit BMP with alpha (at 1, 2 and 4 times their size), the program icon as ICO with
 # 16, 32 and 64 pixels. The results are committed in windows/resources, as a
 # cross build has no SVG renderer; run this again after a drawing changed.
 #
@@ -37,10 +37,17 @@ open(sys.argv[2], 'wb').write(datei + kopf + pixel)
 PY
 }
 
-"$wandler" "$wurzel/resources/bilder/start.svg" "$tmp/start.rgba" 20
-"$wandler" "$wurzel/resources/bilder/beenden.svg" "$tmp/beenden.rgba" 16
-bmp "$tmp/start.rgba" "$ziel/start.bmp"
-bmp "$tmp/beenden.rgba" "$ziel/beenden.bmp"
+# Once, twice and four times the size: a form scaled for the screen's dpi or
+# the projector view draws the picture from the next larger one.
+for bild in start:20 beenden:16; do
+    name=${bild%%:*}
+    groesse=${bild#*:}
+    for faktor in 1 2 4; do
+        endung=$([ "$faktor" = 1 ] && echo "" || echo "@${faktor}x")
+        "$wandler" "$wurzel/resources/bilder/$name.svg" "$tmp/$name.rgba" $((groesse * faktor))
+        bmp "$tmp/$name.rgba" "$ziel/$name$endung.bmp"
+    done
+done
 for g in 16 32 48 64; do
     "$wandler" "$wurzel/resources/bilder/stoppfink.svg" "$tmp/symbol$g.png" $g
 done

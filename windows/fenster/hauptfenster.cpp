@@ -8,6 +8,7 @@
 #include "windows/fenster/ressourcen.h"
 #include "windows/passwort/passwortdialog.h"
 
+#include <mmsystem.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -60,11 +61,12 @@ constexpr int kStift = 2;
 /** A button with a picture: its margin and the space between picture and caption, as laid out. */
 struct Knopfbild
 {
+    int seite;
     int rand;
     int abstand;
 };
-constexpr Knopfbild kStartBild{12, 8};
-constexpr Knopfbild kBeendenBild{4, 12};
+constexpr Knopfbild kStartBild{20, 12, 8};
+constexpr Knopfbild kBeendenBild{16, 4, 12};
 
 const wchar_t *lichtOrt(int licht)
 {
@@ -142,6 +144,25 @@ HBITMAP bildLaden(HINSTANCE instanz, int id, bool grau)
     return bild;
 }
 
+} // namespace
+
+HBITMAP TmainForm::Knopfbilder::fuer(int breite, bool gesperrt) const
+{
+    const HBITMAP *bilder = gesperrt ? grau : bild;
+    HBITMAP gewaehlt = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (!bilder[i])
+            continue;
+        gewaehlt = bilder[i];
+        BITMAP info{};
+        if (GetObjectW(gewaehlt, sizeof info, &info) && info.bmWidth >= breite)
+            break;
+    }
+    return gewaehlt;
+}
+
+namespace {
+
 /** What the hold-back asks of a window: whether it is still there. */
 class FensterZiel : public kern::Ziel
 {
@@ -196,10 +217,12 @@ TmainForm::TmainForm(HINSTANCE instanz) : m_instanz(instanz)
 
     m_pinselSilber = CreateSolidBrush(kern::clSilver);
     m_pinselGelb = CreateSolidBrush(kern::clYellow);
-    m_bildStart = bildLaden(instanz, STOPPFINK_BILD_START, false);
-    m_bildStartGrau = bildLaden(instanz, STOPPFINK_BILD_START, true);
-    m_bildBeenden = bildLaden(instanz, STOPPFINK_BILD_BEENDEN, false);
-    m_bildBeendenGrau = bildLaden(instanz, STOPPFINK_BILD_BEENDEN, true);
+    for (int i = 0; i < 3; ++i) {
+        m_bildStart.bild[i] = bildLaden(instanz, STOPPFINK_BILD_START + i, false);
+        m_bildStart.grau[i] = bildLaden(instanz, STOPPFINK_BILD_START + i, true);
+        m_bildBeenden.bild[i] = bildLaden(instanz, STOPPFINK_BILD_BEENDEN + i, false);
+        m_bildBeenden.grau[i] = bildLaden(instanz, STOPPFINK_BILD_BEENDEN + i, true);
+    }
 
     mainForm = this;
     // Made at 96 dpi and placed; the window's own dpi is known once it exists.
@@ -461,9 +484,10 @@ LRESULT TmainForm::nachricht(UINT nachricht, WPARAM w, LPARAM l)
         return TRUE;
     case WM_ENDSESSION:
         if (w) {
-            // The session ends: no password, nothing saved.
+            // The session ends: no password, nothing saved; a run still on
+            // ends first, and the window closes after it.
             m_sitzungEndet = true;
-            DestroyWindow(m_fenster);
+            schliessen();
         }
         return 0;
     case WM_DESTROY:
@@ -597,8 +621,8 @@ void TmainForm::knopfZeichnen(const DRAWITEMSTRUCT &element)
 
     const bool start = element.hwndItem == BitBtn2;
     const Knopfbild art = start ? kStartBild : kBeendenBild;
-    HBITMAP bild =
-        start ? (gesperrt ? m_bildStartGrau : m_bildStart) : (gesperrt ? m_bildBeendenGrau : m_bildBeenden);
+    const int bildBreite = skaliert(art.seite, m_massstab);
+    HBITMAP bild = (start ? m_bildStart : m_bildBeenden).fuer(bildBreite, gesperrt);
     wchar_t text[64] = {};
     GetWindowTextW(element.hwndItem, text, int(std::size(text)));
     const int textLaenge = int(wcslen(text));
@@ -614,8 +638,8 @@ void TmainForm::knopfZeichnen(const DRAWITEMSTRUCT &element)
     if (bild) {
         BITMAP info{};
         GetObjectW(bild, sizeof info, &info);
-        const int bildSeite = skaliert(info.bmWidth, m_massstab);
-        const int bildHoehe = skaliert(std::abs(info.bmHeight), m_massstab);
+        const int bildSeite = bildBreite;
+        const int bildHoehe = bildBreite;
         HDC quelle = CreateCompatibleDC(dc);
         HGDIOBJ altesBild = SelectObject(quelle, bild);
         const BLENDFUNCTION mischen{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -832,7 +856,8 @@ void TmainForm::haltErreicht()
 
 void TmainForm::klangVorbereiten()
 {
-    // The sound service opens its device at the first sound; nothing to ready beforehand.
+    // The sound service loads its driver at the first use: done now, not at the first signal.
+    waveOutGetNumDevs();
 }
 
 void TmainForm::wachHalten(bool an)

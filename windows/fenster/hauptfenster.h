@@ -142,11 +142,19 @@ private:
     HBRUSH m_pinselSilber = nullptr;
     HBRUSH m_pinselGelb = nullptr;
 
-    /** The buttons' pictures, 32-bit with premultiplied alpha, and their grey twins. */
-    HBITMAP m_bildStart = nullptr;
-    HBITMAP m_bildStartGrau = nullptr;
-    HBITMAP m_bildBeenden = nullptr;
-    HBITMAP m_bildBeendenGrau = nullptr;
+    /**
+     * A button's picture at 1, 2 and 4 times its size, 32-bit with
+     * premultiplied alpha, and the grey twins for the disabled button.
+     */
+    struct Knopfbilder
+    {
+        HBITMAP bild[3] = {};
+        HBITMAP grau[3] = {};
+        /** The one to draw at @p breite pixels: the smallest as wide at least, else the largest. */
+        HBITMAP fuer(int breite, bool gesperrt) const;
+    };
+    Knopfbilder m_bildStart;
+    Knopfbilder m_bildBeenden;
 
     /** The control that had the focus when the window was last deactivated. */
     HWND m_fokus = nullptr;

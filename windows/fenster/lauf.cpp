@@ -13,9 +13,13 @@ namespace win {
 
 void Nachreicher::nachreichen(std::function<void()> schritt)
 {
+    // Without its window the event loop has ended for good: the step goes
+    // with it. Nothing is thrown: the run's end posts from a destructor.
+    if (!m_fenster || !IsWindow(m_fenster))
+        return;
     m_schritte.push_back(std::move(schritt));
-    if (!m_fenster || !PostMessageW(m_fenster, kSchrittNachricht, 0, 0))
-        throw Fehler(L"Ein Schritt nach dem Lauf konnte nicht eingereiht werden");
+    if (!PostMessageW(m_fenster, kSchrittNachricht, 0, 0))
+        m_schritte.pop_back();
 }
 
 void Nachreicher::fehlerZeigen(std::exception_ptr fehler) noexcept

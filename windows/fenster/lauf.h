@@ -27,7 +27,10 @@ namespace win {
 /** The message that runs the next step posted by the hold-back. */
 constexpr UINT kSchrittNachricht = WM_APP + 1;
 
-/** Steps of the hold-back, posted to one window as messages of their own. */
+/**
+ * Steps of the hold-back, posted to one window as messages of their own; once
+ * that window is gone, the event loop has ended and a step is dropped.
+ */
 class Nachreicher : public kern::Ereignisschleife
 {
 public:
