@@ -10,7 +10,7 @@
 #   second run;
 # - a click on the quit button, then a key, during the run: the key is the
 #   form's and shows the warning, and the click asks for the password after
-#   "Halt" instead of quitting;
+#   "Halt" instead of quitting; so does the window manager's close;
 # - F11: the projector view fills the screen with the form scaled to fit,
 #   a run is seen there at its scale, and Escape brings the window back to
 #   its place and size.
@@ -103,6 +103,27 @@ done
 sleep 0.5
 kill -0 "$app_pid" 2> /dev/null || fehler "closing the password dialog ended the program"
 echo "ok   the password dialog closed without a password leaves the program running"
+
+# 2b: the window manager's close during the run (its close box, Alt+F4):
+# held for the run's end, then the password is asked.
+leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run with a click"
+lauf_beginnen schliessen "${lauf_bis_halt[@]}"
+lauf_begonnen_abwarten schliessen
+"$bote" schliessen "$HAUPT" || fehler "the close request did not reach the window"
+sleep 0.5
+xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null 2>&1 &&
+    fehler "the close during the run asked for the password during the run"
+lauf_abwarten schliessen
+dialog=$(fenster_warten "Passwort-Eingabe" 10) || fehler "the close during the run asked for no password after it"
+kill -0 "$app_pid" 2> /dev/null || fehler "the close during the run ended the program"
+echo "ok   the window manager's close during the run asks for the password after Halt"
+"$bote" schliessen "$dialog"
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "Passwort-Eingabe" > /dev/null 2>&1 || break
+    sleep 0.1
+done
+sleep 0.5
+kill -0 "$app_pid" 2> /dev/null || fehler "closing the password dialog after the close ended the program"
 
 # 3: the projector view, a run in it, and back.
 leerlauf_abwarten "$beobachter" 60 || fehler "the display was not emptied after the run with a click"
