@@ -5,7 +5,7 @@
 # into build/, then either starts the program or runs every test; for a user,
 # as a Debian package installed under /usr. Each stage also runs on its own.
 #
-# usage: scripts/setup.sh run|test|install|pakete|testpakete|bauen|pruefen
+# usage: scripts/setup.sh run|test|install|pakete|testpakete|bauen|pruefen|windows
 #
 #   run          pakete, bauen, then start build/stoppfink      (as root)
 #   test         pakete, testpakete, bauen, pruefen             (as root)
@@ -14,13 +14,18 @@
 #   pakete       the packages the program needs to build and run (as root)
 #   testpakete   the tools the tests need                       (as root)
 #   bauen        configure and build into build/, tests included
-#   pruefen      every test of build/, fuzzing, the sanitizer build and its tests
+#   pruefen      every test of build/ (the Windows program cross-built first),
+#                the Windows build's tests under Wine, fuzzing, the sanitizer
+#                build and its tests
+#   windows      the cross compiler and Wine, then the Windows program
+#                cross-built into build-windows/ and its tests run under Wine
+#                                                               (as root)
 set -eu
 
-nutzung="usage: $0 run|test|install|pakete|testpakete|bauen|pruefen"
+nutzung="usage: $0 run|test|install|pakete|testpakete|bauen|pruefen|windows"
 auftrag=${1:-}
 case "$auftrag" in
-run | test | install | pakete | testpakete | bauen | pruefen) ;;
+run | test | install | pakete | testpakete | bauen | pruefen | windows) ;;
 *)
     echo "$nutzung" >&2
     exit 2
@@ -44,6 +49,10 @@ pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox west
 # compiler (posix threads) and Wine to run it. Only the test stages install
 # them.
 kernpruefen="doctest-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine"
+# The Windows program: the same cross compiler and Wine, the fonts its form
+# is drawn in under Wine ("Arial" is Liberation Sans there), and what its
+# end-to-end tests drive it with.
+windowspakete="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine fonts-liberation openbox xdotool"
 
 # The tests start a private sound server of the kind the machine has, beside
 # its own: PipeWire where PipeWire is installed and PulseAudio is not (Debian
@@ -130,6 +139,8 @@ stufe_pruefen() {
         exit 1
     }
     gescheitert=
+    # The Windows program first: build/'s Windows tests run it from build-windows/.
+    windows_bauen || gescheitert="$gescheitert windows-build"
     (cd build && ctest --output-on-failure -j2) || gescheitert="$gescheitert tests"
 
     # The two ways outside input enters, fuzzed for a bounded time from the seed
@@ -149,9 +160,8 @@ stufe_pruefen() {
         rm -rf "$korpus"
     done
 
-    # The core once more, cross-built for Windows, its tests run under Wine
-    # in a Wine prefix of the build tree's own.
-    kern_windows || gescheitert="$gescheitert kern-windows"
+    # The Windows build's own tests, the core's among them, under Wine.
+    windows_pruefen || gescheitert="$gescheitert windows-tests"
 
     # Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     cmake --preset asan
@@ -164,26 +174,38 @@ stufe_pruefen() {
     fi
 }
 
-# In a subshell of its own, so that Wine's settings stay with it.
-kern_windows() (
-    cmake -S kern -B build-kern-windows -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DSTOPPFINK_WERROR=ON || exit 1
-    cmake --build build-kern-windows -j"$(nproc)" || exit 1
-    WINEPREFIX="$(pwd)/build-kern-windows/wine"
+# The Windows program and the core's tests, cross-built with MinGW-w64.
+windows_bauen() {
+    cmake -S windows -B build-windows -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DSTOPPFINK_WERROR=ON || return 1
+    cmake --build build-windows -j"$(nproc)"
+}
+
+# Its tests under Wine, in a Wine prefix of the build tree's own. In a
+# subshell of its own, so that Wine's settings stay with it.
+windows_pruefen() (
+    WINEPREFIX="$(pwd)/build-windows/wine"
     WINEDEBUG=-all
     # No prompts to install Mono or Gecko: the tests need neither.
     WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot -i > build-kern-windows/wineboot.log 2>&1 || {
-            tail -n 20 build-kern-windows/wineboot.log
+        env -u DISPLAY -u WAYLAND_DISPLAY wineboot -i > build-windows/wineboot.log 2>&1 || {
+            tail -n 20 build-windows/wineboot.log
             exit 1
         }
     fi
     # A program started before a new prefix has settled waits for it.
     wineserver -w
-    cd build-kern-windows && ctest --output-on-failure
+    cd build-windows && ctest --output-on-failure
 )
+
+stufe_windows() {
+    # shellcheck disable=SC2086
+    pakete_installieren $windowspakete
+    windows_bauen
+    windows_pruefen
+}
 
 stufe_starten() {
     if [ ! -e "$passwort" ]; then
@@ -327,4 +349,5 @@ pakete) stufe_pakete ;;
 testpakete) stufe_testpakete ;;
 bauen) stufe_bauen ;;
 pruefen) stufe_pruefen ;;
+windows) stufe_windows ;;
 esac

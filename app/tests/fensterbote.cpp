@@ -90,8 +90,10 @@ int main(int argc, char **argv)
     }
 
     // The answer goes to the root window for StructureNotify or
-    // SubstructureRedirect; only a window manager may select the latter.
-    const std::uint32_t maske = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // SubstructureRedirect (Qt), or for SubstructureNotify or
+    // SubstructureRedirect (Wine); only a window manager may select
+    // SubstructureRedirect.
+    const std::uint32_t maske = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, wurzel, XCB_CW_EVENT_MASK, &maske);
     xcb_client_message_event_t nachricht = protokollNachricht(c, fenster, "_NET_WM_PING");
     const xcb_atom_t ping = nachricht.data.data32[0];

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The numbers of the program's resources, shared by its .rc file and the
+// windows that load them.
+
+#define STOPPFINK_SYMBOL 1
+// Each button picture at 1, 2 and 4 times its size, in this order.
+#define STOPPFINK_BILD_START 101
+#define STOPPFINK_BILD_START_2X 102
+#define STOPPFINK_BILD_START_4X 103
+#define STOPPFINK_BILD_BEENDEN 111
+#define STOPPFINK_BILD_BEENDEN_2X 112
+#define STOPPFINK_BILD_BEENDEN_4X 113
