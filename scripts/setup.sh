@@ -45,14 +45,14 @@ laufen="qt6-qpa-plugins qt6-wayland libcanberra-pulse sound-theme-freedesktop fo
 pruefen="xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick openbox weston dbus python3-pyatspi at-spi2-core pulseaudio-utils desktop-file-utils appstream
     clang libclang-rt-14-dev strace chromium curl zbar-tools python3 clang-format qt6-base-private-dev"
 
-# The core's tests: doctest, and for their Windows build the MinGW-w64 cross
-# compiler (posix threads) and Wine to run it. Only the test stages install
-# them.
-kernpruefen="doctest-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine"
-# The Windows program: the same cross compiler and Wine, the fonts its form
-# is drawn in under Wine ("Arial" is Liberation Sans there), and what its
-# end-to-end tests drive it with.
-windowspakete="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine fonts-liberation openbox xdotool"
+# The core's tests: doctest. Only the test stages install it.
+kernpruefen="doctest-dev"
+# The Windows program: the MinGW-w64 cross compiler (posix threads), Wine to
+# run it, the fonts its form is drawn in under Wine ("Arial" is Liberation
+# Sans there), NSIS for its installer, doctest for its tests (the core's
+# among them), and what its end-to-end tests drive it with.
+windowspakete="cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine fonts-liberation nsis doctest-dev
+    openbox xdotool unzip"
 
 # The tests start a private sound server of the kind the machine has, beside
 # its own: PipeWire where PipeWire is installed and PulseAudio is not (Debian
@@ -116,7 +116,7 @@ stufe_pakete() {
 
 stufe_testpakete() {
     # shellcheck disable=SC2086
-    pakete_installieren $pruefen $kernpruefen $paketbau $klangserver
+    pakete_installieren $pruefen $kernpruefen $windowspakete $paketbau $klangserver
 }
 
 # The build tree keeps its own password setting, apart from an installed one.
