@@ -172,6 +172,8 @@ private:
             [this, code] {
                 if (m_vorSchluss)
                     m_vorSchluss();
+                if (state() != ConnectedState)
+                    return;
                 // A server's frames are not masked.
                 const char schluss[] = {char(0x88), 2, char(code >> 8), char(code & 0xff)};
                 write(schluss, sizeof schluss);
@@ -701,7 +703,9 @@ private:
                           : nullptr;
             // A frame a client must not send: its socket closes the connection itself.
             if (leitung)
-                leitung->vorSchluss([this, seite] {
+                leitung->vorSchluss([this, seite = QPointer<QWebSocket>(seite)] {
+                    if (!seite)
+                        return;
                     vergessen(seite);
                     disconnect(seite, &QWebSocket::textMessageReceived, this, nullptr);
                     disconnect(seite, &QWebSocket::binaryMessageReceived, this, nullptr);

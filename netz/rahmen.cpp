@@ -16,7 +16,7 @@ void Rahmenkopf::lesen(const char *daten, int anzahl)
             const quint8 kurz = byte & 0x7f;
             m_laengenBytes = kurz == 127 ? 8 : kurz == 126 ? 2 : 0;
             m_laenge = m_laengenBytes == 0 ? kurz : 0;
-            m_laenge0 = 2 + m_laengenBytes + 4;
+            m_kopfLaenge = 2 + m_laengenBytes + 4;
         } else if (m_gelesen > 1 && m_gelesen < 2 + m_laengenBytes) {
             m_laenge = (m_laenge << 8) | byte;
         }
@@ -32,7 +32,7 @@ void Rahmenkopf::lesen(const char *daten, int anzahl)
                 return;
             }
         }
-        if (m_gelesen == m_laenge0)
+        if (m_gelesen == m_kopfLaenge)
             m_ganz = true;
     }
 }

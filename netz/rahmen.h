@@ -37,7 +37,7 @@ public:
     {
         if (m_urteil != Gut || m_ganz)
             return 0;
-        return m_gelesen < 2 ? 2 - m_gelesen : m_laenge0 - m_gelesen;
+        return m_gelesen < 2 ? 2 - m_gelesen : m_kopfLaenge - m_gelesen;
     }
 
     /** Takes the next @p anzahl bytes of the head, at most fehlt(). */
@@ -50,7 +50,7 @@ public:
     bool ganz() const { return m_ganz; }
 
     /** The head's length in bytes, once whole. */
-    int kopfLaenge() const { return m_laenge0; }
+    int kopfLaenge() const { return m_kopfLaenge; }
 
     /** The payload's length, once the head is whole. */
     quint64 laenge() const { return m_laenge; }
@@ -61,7 +61,7 @@ private:
     bool m_ganz = false;
     int m_gelesen = 0;
     /** The head's length, known from its second byte on. */
-    int m_laenge0 = 2;
+    int m_kopfLaenge = 2;
     /** The bytes of the length after the second byte: 0, 2 or 8. */
     int m_laengenBytes = 0;
     quint64 m_laenge = 0;
