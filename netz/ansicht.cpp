@@ -130,9 +130,9 @@ private:
         while (state() == ConnectedState) {
             const qint64 da = QTcpSocket::bytesAvailable();
             if (m_frei > 0) {
-                // Qt reads a frame it is given at once and whole; had it not,
-                // where the next one begins would be unknown.
-                if (m_basis - da < m_frei) {
+                // Qt reads a frame it is given at once, whole and no more; had
+                // it not, where the next one begins would be unknown.
+                if (m_basis - da != m_frei) {
                     abort();
                     break;
                 }

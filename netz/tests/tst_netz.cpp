@@ -361,9 +361,9 @@ public:
                     }
                 }
                 if (m_eingang.size() >= kopf && quint64(m_eingang.size() - kopf) >= laenge) {
-                    Rahmen r{quint8(m_eingang[0]), m_eingang.mid(kopf, qsizetype(laenge))};
+                    Rahmen gekommen{quint8(m_eingang[0]), m_eingang.mid(kopf, qsizetype(laenge))};
                     m_eingang.remove(0, kopf + qsizetype(laenge));
-                    return r;
+                    return gekommen;
                 }
             }
             if (m_zu || frist.hasExpired())
@@ -389,8 +389,7 @@ private:
     bool m_zu = false;
 };
 
-/** The head of a client's frame: @p erstes (FIN and opcode), the length in its shortest form, the key if @p
- * maske. */
+/** A client frame's head: @p erstes (FIN, opcode), the length at its shortest, the key if @p maske. */
 QByteArray rahmenKopf(quint8 erstes, quint64 laenge, bool maske, quint32 schluessel = 0x37fa213d)
 {
     QByteArray kopf(1, char(erstes));
@@ -1681,8 +1680,8 @@ private slots:
     void unerlaubteRahmen_data()
     {
         QTest::addColumn<QList<QByteArray>>("stuecke"); // written one by one, each read on its own
-        QTest::addColumn<int>("code");                  // of the close frame; 0: it stays open
-        QTest::addColumn<QList<QByteArray>>("pongs");   // the answers that come first
+        QTest::addColumn<int>("code");                // of the close frame that comes; 0: none, it stays open
+        QTest::addColumn<QList<QByteArray>>("pongs"); // the answers that come first
         QTest::newRow("unmaskierter text")
             << QList<QByteArray>{clientRahmen(0x81, "hallo", false)} << 1002 << QList<QByteArray>{};
         QTest::newRow("unmaskierter ping")
@@ -1699,6 +1698,9 @@ private slots:
         QTest::newRow("maskierter ping, kopf und rest")
             << QList<QByteArray>{clientRahmen(0x89, "zwei").left(3), clientRahmen(0x89, "zwei").mid(3)} << 0
             << QList<QByteArray>{"zwei"};
+        // The close handshake as before: the view answers a page's close with its code.
+        QTest::newRow("maskierter schluss")
+            << QList<QByteArray>{clientRahmen(0x88, "\x03\xe8")} << 1000 << QList<QByteArray>{};
         QTest::newRow("64-bit-laenge ueber der grenze")
             << QList<QByteArray>{rahmenKopf(0x82, quint64(1) << 40, true)} << 1009 << QList<QByteArray>{};
         QTest::newRow("64-bit-laenge ueber der grenze, unmaskiert")
