@@ -2,6 +2,7 @@
 #include "netz/ansicht.h"
 
 #include "netz/hinweis.h"
+#include "netz/rahmen.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -51,6 +52,147 @@ Gegenstelle gegenstelle(const QHostAddress &adresse, quint16 port)
 /** The name of the timer that bounds a connection's time until its next whole request. */
 constexpr auto kFrist = "frist";
 
+/** The longest frame, and message, a page may send: the view takes nothing, so any longer one is too long. */
+constexpr qint64 kEingangGrenze = 1024;
+
+/**
+ * A client's connection. Once it carries a page's stream, Qt's WebSocket
+ * reads only what this lets it see: the frame at the front of what came, once
+ * it came whole and its head is good, one frame at a time. So each head is
+ * looked at before Qt reads any of it, and a payload is only counted. The
+ * first frame that is not good (unmasked, longer than the view takes) never
+ * reaches Qt: the connection is closed with the close code for it, as a
+ * server must.
+ */
+class Leitung : public QTcpSocket
+{
+public:
+    using QTcpSocket::QTcpSocket;
+
+    /**
+     * The upgrade request on this connection is taken: after its head the
+     * connection carries frames. Called while the HTTP server holds the
+     * request in its transaction, before Qt's WebSocket server reads the head.
+     * @return false if the client sent more before it had the answer (it must
+     *         wait for it): such a stream is not taken
+     */
+    bool stromBeginnt()
+    {
+        const bool gehalten = isTransactionStarted();
+        if (gehalten)
+            rollbackTransaction();
+        const QByteArray bisher = peek(QTcpSocket::bytesAvailable());
+        if (gehalten) {
+            startTransaction();
+            read(bisher.size());
+        }
+        const qsizetype kopfEnde = bisher.indexOf("\r\n\r\n");
+        if (kopfEnde < 0 || kopfEnde + 4 != bisher.size())
+            return false;
+        // The head itself is for Qt's WebSocket server to read.
+        m_strom = true;
+        m_frei = bisher.size();
+        m_basis = bisher.size();
+        return true;
+    }
+
+    /** Runs just before the connection is closed for a frame that was refused. */
+    void vorSchluss(std::function<void()> tun) { m_vorSchluss = std::move(tun); }
+
+    qint64 bytesAvailable() const override
+    {
+        const qint64 da = QTcpSocket::bytesAvailable();
+        if (!m_strom)
+            return da;
+        // The request's head is read: from here on, frames.
+        if (!m_laeuft && !isTransactionStarted() && m_basis - da >= m_frei)
+            const_cast<Leitung *>(this)->anfangen();
+        return m_frei > 0 ? std::clamp<qint64>(m_frei - (m_basis - da), 0, da) : 0;
+    }
+
+private:
+    /** Looks at what comes whenever more came (after Qt's WebSocket saw that none of it is its yet). */
+    void anfangen()
+    {
+        m_frei = 0;
+        m_laeuft = true;
+        connect(this, &QIODevice::readyRead, this, &Leitung::pruefen);
+        // What came right behind the head.
+        QMetaObject::invokeMethod(this, &Leitung::pruefen, Qt::QueuedConnection);
+    }
+
+    /** Gives Qt the frames that came whole, one by one, until one is not whole or not good. */
+    void pruefen()
+    {
+        if (!m_laeuft || m_verworfen || m_pruefend)
+            return;
+        m_pruefend = true;
+        while (state() == ConnectedState) {
+            const qint64 da = QTcpSocket::bytesAvailable();
+            if (m_frei > 0) {
+                // Qt reads a frame it is given at once, whole and no more; had
+                // it not, where the next one begins would be unknown.
+                if (m_basis - da != m_frei) {
+                    abort();
+                    break;
+                }
+                m_frei = 0;
+            }
+            if (da < 2)
+                break;
+            char kopf[Rahmenkopf::kHoechstens];
+            const qint64 gesehen = peek(kopf, std::min<qint64>(da, sizeof kopf));
+            Rahmenkopf rahmen(kEingangGrenze);
+            qint64 gelesen = 0;
+            while (rahmen.fehlt() > 0 && gelesen < gesehen) {
+                const int stueck = int(std::min<qint64>(rahmen.fehlt(), gesehen - gelesen));
+                rahmen.lesen(kopf + gelesen, stueck);
+                gelesen += stueck;
+            }
+            if (rahmen.urteil() != Rahmenkopf::Gut) {
+                verwerfen(rahmen.urteil());
+                break;
+            }
+            if (!rahmen.ganz() || quint64(da - rahmen.kopfLaenge()) < rahmen.laenge())
+                break;
+            m_frei = rahmen.kopfLaenge() + qint64(rahmen.laenge());
+            m_basis = da;
+            // Qt's WebSocket reads it now.
+            Q_EMIT readyRead();
+        }
+        m_pruefend = false;
+    }
+
+    /** Closes the connection for the frame that was refused, once Qt's reading has returned. */
+    void verwerfen(quint16 code)
+    {
+        m_verworfen = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, code] {
+                if (m_vorSchluss)
+                    m_vorSchluss();
+                if (state() != ConnectedState)
+                    return;
+                // A server's frames are not masked.
+                const char schluss[] = {char(0x88), 2, char(code >> 8), char(code & 0xff)};
+                write(schluss, sizeof schluss);
+                disconnectFromHost();
+                QTimer::singleShot(2000, this, [this] { abort(); });
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool m_strom = false;
+    bool m_laeuft = false;
+    bool m_pruefend = false;
+    bool m_verworfen = false;
+    /** What Qt may read: m_frei bytes of the m_basis that were there when they were given. */
+    qint64 m_frei = 0;
+    qint64 m_basis = 0;
+    std::function<void()> m_vorSchluss;
+};
+
 /**
  * Takes connections as they come and keeps their number and their time
  * bounded: one beyond the limit is closed at once; one that has not sent a
@@ -68,13 +210,13 @@ public:
      * from now on.
      * @return its socket, beneath the page's; nullptr if it is gone
      */
-    QTcpSocket *uebernommen(const Gegenstelle &stelle)
+    Leitung *uebernommen(const Gegenstelle &stelle)
     {
         QTimer *frist = m_fristen.take(stelle);
         if (!frist)
             return nullptr;
         frist->stop();
-        return qobject_cast<QTcpSocket *>(frist->parent());
+        return dynamic_cast<Leitung *>(frist->parent());
     }
 
     /** A whole request came on @p socket: it has the time again for the next one. */
@@ -87,7 +229,7 @@ public:
 protected:
     void incomingConnection(qintptr deskriptor) override
     {
-        auto *socket = new QTcpSocket(this);
+        auto *socket = new Leitung(this);
         if (!socket->setSocketDescriptor(deskriptor) || m_offen >= m_grenzen.verbindungen ||
             m_jeAdresse.value(socket->peerAddress()) >= m_grenzen.verbindungenJeAdresse) {
             socket->abort();
@@ -416,8 +558,11 @@ protected:
         const QString pfad = anfrage.url().path();
         if (pfad == QLatin1String(kStrom) && anfrage.method() == QHttpServerRequest::Method::Get) {
             // True hands the connection to the stream; a plain GET of it finds nothing.
-            return anfrage.value(QByteArrayLiteral("Upgrade"))
-                       .compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
+            if (anfrage.value(QByteArrayLiteral("Upgrade"))
+                    .compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) != 0)
+                return false;
+            auto *leitung = dynamic_cast<Leitung *>(socket);
+            return leitung && leitung->stromBeginnt();
         }
         // Only the stream upgrades: elsewhere an upgrade is as unknown as any
         // other path (answered here, its connection would be handed to the
@@ -553,9 +698,18 @@ private:
                 continue;
             QWebSocket *seite = neu.release();
             seite->setParent(this);
-            QTcpSocket *leitung =
+            Leitung *leitung =
                 m_annahme ? m_annahme->uebernommen(gegenstelle(seite->peerAddress(), seite->peerPort()))
                           : nullptr;
+            // A frame a client must not send: its socket closes the connection itself.
+            if (leitung)
+                leitung->vorSchluss([this, seite = QPointer<QWebSocket>(seite)] {
+                    if (!seite)
+                        return;
+                    vergessen(seite);
+                    disconnect(seite, &QWebSocket::textMessageReceived, this, nullptr);
+                    disconnect(seite, &QWebSocket::binaryMessageReceived, this, nullptr);
+                });
             // However a page goes, its socket goes with it.
             connect(seite, &QWebSocket::disconnected, this, [this, seite] {
                 vergessen(seite);
@@ -578,8 +732,8 @@ private:
                 continue;
             }
             // The view only sends: a page has nothing to say, and one that talks is closed.
-            seite->setMaxAllowedIncomingFrameSize(1024);
-            seite->setMaxAllowedIncomingMessageSize(1024);
+            seite->setMaxAllowedIncomingFrameSize(kEingangGrenze);
+            seite->setMaxAllowedIncomingMessageSize(kEingangGrenze);
             const auto redet = [this, seite] {
                 abweisen(seite, QWebSocketProtocol::CloseCodeDatatypeNotSupported,
                          QStringLiteral("Die Ansicht nimmt nichts an"));

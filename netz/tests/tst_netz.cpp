@@ -6,6 +6,7 @@
 // for happened, or fails after kWarteMs.
 
 #include "netz/ansicht.h"
+#include "netz/rahmen.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,8 +28,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -316,9 +321,174 @@ public:
         return false;
     }
 
+    /** Each write of the client goes out as a segment of its own. */
+    void einzeln()
+    {
+        int an = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &an, sizeof an);
+    }
+
+    /** A frame the server sent. */
+    struct Rahmen
+    {
+        quint8 erstes = 0;
+        QByteArray nutzlast;
+    };
+
+    /**
+     * The next frame the server sends within @p ms; none if the connection
+     * ended or the time passed first (then geschlossen() tells which).
+     */
+    std::optional<Rahmen> rahmen(int ms)
+    {
+        QDeadlineTimer frist(ms);
+        for (;;) {
+            if (m_eingang.size() >= 2) {
+                const auto zweites = quint8(m_eingang[1]);
+                // The server's frames are never masked.
+                qint64 kopf = 2;
+                quint64 laenge = zweites & 0x7f;
+                if (laenge == 126) {
+                    kopf = 4;
+                    if (m_eingang.size() >= kopf)
+                        laenge = (quint8(m_eingang[2]) << 8) | quint8(m_eingang[3]);
+                } else if (laenge == 127) {
+                    kopf = 10;
+                    if (m_eingang.size() >= kopf) {
+                        laenge = 0;
+                        for (int i = 2; i < 10; ++i)
+                            laenge = (laenge << 8) | quint8(m_eingang[i]);
+                    }
+                }
+                if (m_eingang.size() >= kopf && quint64(m_eingang.size() - kopf) >= laenge) {
+                    Rahmen gekommen{quint8(m_eingang[0]), m_eingang.mid(kopf, qsizetype(laenge))};
+                    m_eingang.remove(0, kopf + qsizetype(laenge));
+                    return gekommen;
+                }
+            }
+            if (m_zu || frist.hasExpired())
+                return std::nullopt;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            char puffer[4096];
+            const ssize_t n = ::recv(m_fd, puffer, sizeof puffer, 0);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                m_zu = true;
+            else if (n > 0)
+                m_eingang.append(puffer, n);
+        }
+    }
+
+    /** Whether the server ended the connection (seen by rahmen()). */
+    bool geschlossen() const { return m_zu; }
+
 private:
     int m_fd = -1;
+    QByteArray m_eingang;
+    bool m_zu = false;
 };
+
+/** A client frame's head: @p erstes (FIN, opcode), the length at its shortest, the key if @p maske. */
+QByteArray rahmenKopf(quint8 erstes, quint64 laenge, bool maske, quint32 schluessel = 0x37fa213d)
+{
+    QByteArray kopf(1, char(erstes));
+    const char bit = maske ? char(0x80) : char(0);
+    if (laenge < 126) {
+        kopf += char(bit | char(laenge));
+    } else if (laenge <= 0xffff) {
+        kopf += char(bit | 126);
+        kopf += char(laenge >> 8);
+        kopf += char(laenge & 0xff);
+    } else {
+        kopf += char(bit | 127);
+        for (int i = 7; i >= 0; --i)
+            kopf += char((laenge >> (8 * i)) & 0xff);
+    }
+    if (maske)
+        for (int i = 3; i >= 0; --i)
+            kopf += char((schluessel >> (8 * i)) & 0xff);
+    return kopf;
+}
+
+/** A whole frame of a client, masked as a client must, or not. */
+QByteArray clientRahmen(quint8 erstes, const QByteArray &nutzlast, bool maske = true,
+                        quint32 schluessel = 0x37fa213d)
+{
+    QByteArray rahmen = rahmenKopf(erstes, quint64(nutzlast.size()), maske, schluessel);
+    for (qsizetype i = 0; i < nutzlast.size(); ++i)
+        rahmen += maske ? char(nutzlast[i] ^ char((schluessel >> (8 * (3 - i % 4))) & 0xff)) : nutzlast[i];
+    return rahmen;
+}
+
+/** @p daten in pieces of one byte each. */
+QList<QByteArray> byteweise(const QByteArray &daten)
+{
+    QList<QByteArray> stuecke;
+    for (const char zeichen : daten)
+        stuecke << QByteArray(1, zeichen);
+    return stuecke;
+}
+
+/**
+ * The heads in @p strom, one frame after another, each read in pieces of
+ * @p stueck bytes as they might come.
+ * @return where the refused frame begins, or -1 if none is; @p urteil why
+ */
+qint64 koepfeLesen(const QByteArray &strom, quint64 grenze, int stueck, Rahmenkopf::Urteil *urteil)
+{
+    qint64 anfang = 0;
+    while (anfang < strom.size()) {
+        Rahmenkopf kopf(grenze);
+        qint64 i = anfang;
+        while (kopf.fehlt() > 0 && i < strom.size()) {
+            const int anzahl =
+                int(std::min<qint64>({qint64(kopf.fehlt()), qint64(stueck), strom.size() - i}));
+            kopf.lesen(strom.constData() + i, anzahl);
+            i += anzahl;
+        }
+        *urteil = kopf.urteil();
+        if (kopf.urteil() != Rahmenkopf::Gut)
+            return anfang;
+        if (!kopf.ganz())
+            return -1;
+        anfang += kopf.kopfLaenge() + qint64(kopf.laenge());
+    }
+    return -1;
+}
+
+/** What a raw page heard from the server. */
+struct Gehoert
+{
+    int staende = 0;
+    QList<QByteArray> pongs;
+    /** The code of the close frame that came, -1 before one came. */
+    int schluss = -1;
+};
+
+/**
+ * Reads the server's frames on @p seite into @p gehoert until @p genug holds,
+ * a close frame came, or the connection ended.
+ * @return whether @p genug holds
+ */
+bool hoeren(RohSeite &seite, Gehoert &gehoert, const std::function<bool()> &genug)
+{
+    QDeadlineTimer frist(kWarteMs);
+    while (!genug() && gehoert.schluss < 0 && !frist.hasExpired()) {
+        const std::optional<RohSeite::Rahmen> rahmen = seite.rahmen(int(frist.remainingTime()));
+        if (!rahmen)
+            break;
+        if (rahmen->erstes == 0x81)
+            ++gehoert.staende;
+        else if (rahmen->erstes == 0x8a)
+            gehoert.pongs << rahmen->nutzlast;
+        else if (rahmen->erstes == 0x88)
+            gehoert.schluss = rahmen->nutzlast.size() >= 2
+                                  ? (quint8(rahmen->nutzlast[0]) << 8) | quint8(rahmen->nutzlast[1])
+                                  : 1005;
+    }
+    return genug();
+}
 
 /** The messages that reach the handler beneath the view's, from its thread or about it. */
 QStringList *s_meldungen = nullptr;
@@ -1458,6 +1628,183 @@ private slots:
         QCOMPARE(zwei->socket.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
         QVERIFY(stau.lesenBisZu(kWarteMs));
         QTRY_COMPARE_WITH_TIMEOUT(halb.state(), QAbstractSocket::UnconnectedState, kWarteMs);
+    }
+
+    void rahmenkopf_data()
+    {
+        QTest::addColumn<QByteArray>("strom");
+        QTest::addColumn<quint64>("grenze");
+        QTest::addColumn<int>("urteil");
+        QTest::addColumn<qint64>("anfang"); // where the refused frame begins; -1: none is
+        const QByteArray kilo(1024, 'k');
+        const QByteArray gross(70000, 'g');
+        QTest::newRow("maskierte aller laengen")
+            << clientRahmen(0x89, QByteArray(125, 'p')) + clientRahmen(0x82, kilo) + clientRahmen(0x81, {}) +
+                   clientRahmen(0x8a, "x")
+            << quint64(1024) << 0 << qint64(-1);
+        QTest::newRow("64-bit-laenge in der grenze")
+            << clientRahmen(0x82, gross) + clientRahmen(0x89, "p") << quint64(1 << 20) << 0 << qint64(-1);
+        QTest::newRow("unmaskiert nach maskierten")
+            << clientRahmen(0x89, "a") + clientRahmen(0x82, kilo) + clientRahmen(0x81, "b", false)
+            << quint64(1024) << 1002
+            << qint64(clientRahmen(0x89, "a").size() + clientRahmen(0x82, kilo).size());
+        QTest::newRow("unmaskiert nach 64-bit-laenge")
+            << clientRahmen(0x82, gross) + clientRahmen(0x8a, {}, false) << quint64(1 << 20) << 1002
+            << qint64(clientRahmen(0x82, gross).size());
+        QTest::newRow("unmaskierter schluss")
+            << clientRahmen(0x88, "\x03\xe8", false) << quint64(1024) << 1002 << qint64(0);
+        QTest::newRow("16-bit-laenge ueber der grenze")
+            << clientRahmen(0x89, "a") + rahmenKopf(0x82, 1025, true) + QByteArray(1025, 'z') << quint64(1024)
+            << 1009 << qint64(clientRahmen(0x89, "a").size());
+        QTest::newRow("64-bit-laenge ueber der grenze")
+            << clientRahmen(0x82, kilo) + rahmenKopf(0x82, quint64(1) << 40, true) << quint64(1024) << 1009
+            << qint64(clientRahmen(0x82, kilo).size());
+        QTest::newRow("hoechstes bit der laenge")
+            << rahmenKopf(0x82, quint64(1) << 63, true) << quint64(1 << 20) << 1002 << qint64(0);
+    }
+
+    void rahmenkopf()
+    {
+        QFETCH(QByteArray, strom);
+        QFETCH(quint64, grenze);
+        QFETCH(int, urteil);
+        QFETCH(qint64, anfang);
+        // However a head comes in pieces, the same frame is refused, and nothing before it.
+        for (const int stueck : {1, 2, 3, 5, 9, 14}) {
+            Rahmenkopf::Urteil gefunden = Rahmenkopf::Gut;
+            QCOMPARE(koepfeLesen(strom, grenze, stueck, &gefunden), anfang);
+            QCOMPARE(int(gefunden), urteil);
+        }
+    }
+
+    void unerlaubteRahmen_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("stuecke"); // written one by one, each read on its own
+        QTest::addColumn<int>("code");                // of the close frame that comes; 0: none, it stays open
+        QTest::addColumn<QList<QByteArray>>("pongs"); // the answers that come first
+        QTest::newRow("unmaskierter text")
+            << QList<QByteArray>{clientRahmen(0x81, "hallo", false)} << 1002 << QList<QByteArray>{};
+        QTest::newRow("unmaskierter ping")
+            << QList<QByteArray>{clientRahmen(0x89, "p", false)} << 1002 << QList<QByteArray>{};
+        QTest::newRow("unmaskierter schluss")
+            << QList<QByteArray>{clientRahmen(0x88, "\x03\xe8", false)} << 1002 << QList<QByteArray>{};
+        QTest::newRow("maskiert, dann unmaskiert")
+            << QList<QByteArray>{clientRahmen(0x89, "eins") + clientRahmen(0x89, "zwei", false)} << 1002
+            << QList<QByteArray>{"eins"};
+        QTest::newRow("unmaskierter kopf byteweise")
+            << byteweise(clientRahmen(0x81, "x", false)) << 1002 << QList<QByteArray>{};
+        QTest::newRow("maskierter ping in kleinen stuecken")
+            << byteweise(clientRahmen(0x89, "ping!")) << 0 << QList<QByteArray>{"ping!"};
+        QTest::newRow("maskierter ping, kopf und rest")
+            << QList<QByteArray>{clientRahmen(0x89, "zwei").left(3), clientRahmen(0x89, "zwei").mid(3)} << 0
+            << QList<QByteArray>{"zwei"};
+        // The close handshake as before: the view answers a page's close with its code.
+        QTest::newRow("maskierter schluss")
+            << QList<QByteArray>{clientRahmen(0x88, "\x03\xe8")} << 1000 << QList<QByteArray>{};
+        QTest::newRow("64-bit-laenge ueber der grenze")
+            << QList<QByteArray>{rahmenKopf(0x82, quint64(1) << 40, true)} << 1009 << QList<QByteArray>{};
+        QTest::newRow("64-bit-laenge ueber der grenze, unmaskiert")
+            << QList<QByteArray>{rahmenKopf(0x82, quint64(1) << 40, false)} << 1002 << QList<QByteArray>{};
+        QTest::newRow("16-bit-laenge ueber der grenze, byteweise")
+            << byteweise(rahmenKopf(0x82, 2048, true)) << 1009 << QList<QByteArray>{};
+        QTest::newRow("hoechstes bit der laenge")
+            << QList<QByteArray>{rahmenKopf(0x82, quint64(1) << 63, true)} << 1002 << QList<QByteArray>{};
+    }
+
+    void unerlaubteRahmen()
+    {
+        QFETCH(QList<QByteArray>, stuecke);
+        QFETCH(int, code);
+        QFETCH(QList<QByteArray>, pongs);
+        // The raw page answers no ping: that must not be what ends it.
+        Grenzen grenzen = kleineGrenzen();
+        grenzen.stilleMs = 600000;
+        if (!aufmachen(QStringLiteral("ipv4"), grenzen))
+            return;
+        RohSeite roh;
+        QVERIFY(roh.oeffnen(m_ziel, m_ansicht->port()));
+        roh.einzeln();
+        Gehoert gehoert;
+        QVERIFY(hoeren(roh, gehoert, [&] { return gehoert.staende >= 1; }));
+        for (const QByteArray &stueck : stuecke) {
+            if (!roh.senden(stueck, kWarteMs))
+                break;
+            // The next state: the server's loop has gone round, and read this piece on its own.
+            const int vorher = gehoert.staende;
+            if (!hoeren(roh, gehoert, [&] { return gehoert.staende > vorher; }))
+                break;
+        }
+        if (code == 0) {
+            QVERIFY(hoeren(roh, gehoert, [&] { return gehoert.pongs.size() >= pongs.size(); }));
+            QCOMPARE(gehoert.pongs, pongs);
+            QCOMPARE(gehoert.schluss, -1);
+            QVERIFY(!roh.geschlossen());
+        } else {
+            hoeren(roh, gehoert, [] { return false; });
+            QCOMPARE(gehoert.schluss, code);
+            QCOMPARE(gehoert.pongs, pongs);
+            // Nothing after the close frame: the connection ends.
+            std::optional<RohSeite::Rahmen> danach = roh.rahmen(kWarteMs);
+            QVERIFY2(!danach, danach ? qPrintable(QString::number(danach->erstes, 16)) : "");
+            QVERIFY(roh.geschlossen());
+        }
+        // Healthy for the next viewer.
+        QVERIFY(seiteMitStand());
+    }
+
+    void rahmenVorDerAntwort()
+    {
+        if (!aufmachen(QStringLiteral("ipv4")))
+            return;
+        // A client must wait for the answer to its upgrade before it sends a frame.
+        const QByteArray upgrade =
+            "GET /strom HTTP/1.1\r\nHost: s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        const Gespraech gespraech = sprechen(upgrade + clientRahmen(0x81, "x", false));
+        QVERIFY(gespraech.geschlossen);
+        QVERIFY2(!gespraech.daten.startsWith("HTTP/1.1 101"), gespraech.daten.constData());
+        QVERIFY(seiteMitStand());
+    }
+
+    void zerstueckelterStrom()
+    {
+        Grenzen grenzen = kleineGrenzen();
+        grenzen.stilleMs = 600000;
+        if (!aufmachen(QStringLiteral("ipv4"), grenzen))
+            return;
+        RohSeite roh;
+        QVERIFY(roh.oeffnen(m_ziel, m_ansicht->port()));
+        roh.einzeln();
+        Gehoert gehoert;
+        QVERIFY(hoeren(roh, gehoert, [&] { return gehoert.staende >= 1; }));
+        // Masked pings and pongs, all a page may send the view, cut anywhere.
+        QRandomGenerator zufall(20270102);
+        QByteArray strom;
+        QList<QByteArray> pings;
+        for (int i = 0; i < 150; ++i) {
+            QByteArray nutzlast(zufall.bounded(126), Qt::Uninitialized);
+            for (char &zeichen : nutzlast)
+                zeichen = char(zufall.bounded(256));
+            const bool ping = zufall.bounded(3) != 0;
+            strom += clientRahmen(ping ? 0x89 : 0x8a, nutzlast, true, zufall.generate());
+            if (ping)
+                pings << nutzlast;
+        }
+        qint64 gesendet = 0;
+        for (int stueck = 1; gesendet < strom.size(); ++stueck) {
+            const qint64 laenge = zufall.bounded(4) == 0 ? 1 + zufall.bounded(3) : 1 + zufall.bounded(64);
+            QVERIFY(roh.senden(strom.mid(gesendet, laenge), kWarteMs));
+            gesendet += laenge;
+            // Now and then the server reads what came so far, wherever that ends.
+            if (stueck % 16 == 0) {
+                const int vorher = gehoert.staende;
+                QVERIFY(hoeren(roh, gehoert, [&] { return gehoert.staende > vorher; }));
+            }
+        }
+        QVERIFY(hoeren(roh, gehoert, [&] { return gehoert.pongs.size() >= pings.size(); }));
+        QCOMPARE(gehoert.pongs, pings);
+        QCOMPARE(gehoert.schluss, -1);
+        QVERIFY(!roh.geschlossen());
     }
 };
 
