@@ -7,6 +7,7 @@
 // addresses in a size that fits; and it follows its parent's size.
 
 #include "netz/hinweis.h"
+#include "netz/tests/qrbezug.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -17,30 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <qrencode.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-/** Dark or light, as libqrencode itself gives it for @p text: one row of '#' and '.' per module row. */
-QStringList erwartet(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!code)
-        return {};
-    QStringList zeilen;
-    for (int y = 0; y < code->width; ++y) {
-        QString zeile;
-        for (int x = 0; x < code->width; ++x)
-            zeile += (code->data[y * code->width + x] & 1) ? QLatin1Char('#') : QLatin1Char('.');
-        zeilen << zeile;
-    }
-    QRcode_free(code);
-    return zeilen;
-}
 
 /**
  * The modules as painted in @p bild, the quiet zone left off, read from
@@ -123,7 +104,7 @@ void TstHinweis::qrCode()
     const qreal verhaeltnis = eltern.devicePixelRatioF();
     QCOMPARE(bild.width(), qRound(eltern.width() * verhaeltnis));
 
-    const QStringList soll = erwartet(adresse);
+    const QStringList soll = qrVonLibqrencode(adresse, QLatin1Char('#'), QLatin1Char('.'));
     QVERIFY(!soll.isEmpty());
     const int modul = hinweis->modulPixel();
     const QRectF logisch = hinweis->qrRahmen().translated(hinweis->pos());

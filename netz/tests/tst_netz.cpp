@@ -7,6 +7,7 @@
 
 #include "netz/ansicht.h"
 #include "netz/rahmen.h"
+#include "netz/tests/qrbezug.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,8 +23,6 @@
 #include <QTest>
 #include <QThread>
 #include <QWebSocket>
-
-#include <qrencode.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -71,24 +70,6 @@ Stand stand(const QString &text)
 template <std::size_t N> QByteArray roh(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-/** The rows of libqrencode's own code of @p text, as the panel encodes it: '1' dark, '0' light. */
-QStringList qrVonLibqrencode(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!code)
-        return {};
-    QStringList zeilen;
-    for (int y = 0; y < code->width; ++y) {
-        QString zeile;
-        for (int x = 0; x < code->width; ++x)
-            zeile += (code->data[y * code->width + x] & 1) ? QLatin1Char('1') : QLatin1Char('0');
-        zeilen << zeile;
-    }
-    QRcode_free(code);
-    return zeilen;
 }
 
 bool hatIpv6Schleife()
@@ -1085,7 +1066,7 @@ private slots:
         for (const QJsonValue &zeile : json.value(QLatin1String("zeilen")).toArray())
             zeilen << zeile.toString();
         QVERIFY(!zeilen.isEmpty());
-        QCOMPARE(zeilen, qrVonLibqrencode(adresse));
+        QCOMPARE(zeilen, qrVonLibqrencode(adresse, QLatin1Char('1'), QLatin1Char('0')));
     }
 
     void verbindungSchliessen_data()
