@@ -80,6 +80,8 @@ private:
     Schrift m_formSchrift, m_labelSchrift, m_feldSchrift;
     /** The first half of a pair typed as two characters, until the second comes. */
     wchar_t m_hoheHaelfte = 0;
+    /** The control that has the focus while the dialog is active, and gets it back when it is again. */
+    HWND m_fokus = nullptr;
     bool m_gezeigt = false; ///< shown once: later showings keep its place
     bool m_offen = false;
     bool m_fertig = false;
@@ -271,6 +273,7 @@ void TPasswortForm::feldWischen()
 void TPasswortForm::FormShow()
 {
     feldWischen();
+    m_fokus = Edit1;
     SetFocus(Edit1);
 }
 
@@ -415,6 +418,18 @@ LRESULT CALLBACK TPasswortForm::formProzedur(HWND fenster, UINT nachricht, WPARA
             return 0;
         }
         // IDCANCEL is Escape: the dialog has no cancel button, so it does nothing.
+        return 0;
+    case WM_ACTIVATE:
+        // Not DefWindowProc's, which gives the focus to the form itself: the
+        // keys typed then would go nowhere. As a dialog does, the control
+        // that had it gets it back.
+        if (LOWORD(w) == WA_INACTIVE) {
+            const HWND fokus = GetFocus();
+            if (fokus && IsChild(fenster, fokus))
+                Form.m_fokus = fokus;
+        } else {
+            SetFocus(Form.m_fokus && IsWindow(Form.m_fokus) ? Form.m_fokus : Form.Edit1);
+        }
         return 0;
     case WM_CLOSE:
         // The close box ends the showing like a wrong password; the hidden dialog stays.
