@@ -10,7 +10,7 @@ set -euo pipefail
 . "$(dirname "$0")/wine_gemeinsam.sh"
 fensterbote=$1
 
-windows_programm_brauchen stoppfink-passwort.exe passwortprobe.exe
+windows_programm_brauchen stoppfink-passwort.exe passwortprobe.exe tst_passwortfeld.exe
 brauche xdotool xwininfo import convert
 [ -x "$fensterbote" ] || fehler "no fensterbote at $fensterbote"
 xvfb_starten "$ausgabe/xvfb.log"
@@ -46,8 +46,11 @@ probe_starten() {
 # Waits until the probe has written $1 results; fails when it ends first.
 ergebnisse_abwarten() {
     local ende=$((SECONDS + 30))
+    local lebt=1
     until [ "$(grep -c '^ergebnis' "$ergebnisdatei" 2> /dev/null)" -ge "$1" ]; do
-        kill -0 "$app_pid" 2> /dev/null || fehler "the probe ended after $(tr '\n' ' ' < "$ergebnisdatei")"
+        # Looked at once more after its end: it may have written just before.
+        [ "$lebt" = 1 ] || fehler "the probe ended after $(tr '\n' ' ' < "$ergebnisdatei")"
+        kill -0 "$app_pid" 2> /dev/null || lebt=0
         [ $SECONDS -ge $ende ] && fehler "showing $1 gave no result; the probe wrote: $(tr '\n' ' ' < "$ergebnisdatei")"
         sleep 0.1
     done
@@ -100,6 +103,11 @@ probe_ende() {
     app_pid=
     [ "$status" = "$1" ] || fehler "the probe ended with $status, not $1"
 }
+
+# The field's characters, which Wine can test only with a display.
+wine "$bau_windows/tst_passwortfeld.exe" > "$ausgabe/tst_passwortfeld.log" 2>&1 ||
+    fehler "tst_passwortfeld: $(tail -n 20 "$ausgabe/tst_passwortfeld.log")"
+echo "ok   tst_passwortfeld: $(grep 'test cases' "$ausgabe/tst_passwortfeld.log")"
 
 cd "$arbeit"
 
