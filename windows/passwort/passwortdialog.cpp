@@ -214,8 +214,8 @@ int TPasswortForm::zeigen(HWND besitzer)
     SetWindowLongPtrW(PasswortForm, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(besitzer));
     platzieren(besitzer);
     m_gezeigt = true;
-    if (besitzer)
-        EnableWindow(besitzer, FALSE);
+    // A window that was disabled before stays so afterwards.
+    const bool gesperrt = besitzer && EnableWindow(besitzer, FALSE);
     ShowWindow(PasswortForm, SW_SHOW);
     SetForegroundWindow(PasswortForm);
     sicherAusfuehren([this] { FormShow(); });
@@ -238,7 +238,7 @@ int TPasswortForm::zeigen(HWND besitzer)
         }
     }
     // The owner first, so that it is the window activated when the dialog goes.
-    if (besitzer)
+    if (besitzer && !gesperrt)
         EnableWindow(besitzer, TRUE);
     ShowWindow(PasswortForm, SW_HIDE);
     m_offen = false;
@@ -279,6 +279,8 @@ void TPasswortForm::FormShow()
 
 void TPasswortForm::BitBtn1Click()
 {
+    if (!m_offen)
+        return; // a key that reaches the hidden dialog checks nothing
     // One character more than the field takes: GetWindowTextW ends it with a NUL.
     struct Feld
     {
@@ -312,7 +314,8 @@ void TPasswortForm::zeichenNehmen(char32_t zeichen)
     text.text.reserve(6);
     for (int i = 0; i < klein.laenge; ++i)
         anhaengen(text.text, klein.zeichen[i]);
-    SendMessageW(Edit1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.text.c_str()));
+    // No undo step: it would keep a copy of what the characters replace.
+    SendMessageW(Edit1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.text.c_str()));
 }
 
 void TPasswortForm::einfuegen()
@@ -340,7 +343,7 @@ void TPasswortForm::einfuegen()
         }
     }
     CloseClipboard();
-    SendMessageW(Edit1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.text.c_str()));
+    SendMessageW(Edit1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.text.c_str()));
 }
 
 LRESULT TPasswortForm::feldNachricht(UINT nachricht, WPARAM w, LPARAM l)

@@ -4,7 +4,8 @@
 # stoppfink-passwort.exe under Wine, fed from a pipe as the Linux tests feed
 # the Linux tool, and answered beside it: the same entries are refused with
 # the same messages and exit codes. What it stores is checked against an
-# independent PBKDF2 (Python's hashlib). Needs no display.
+# independent PBKDF2 (Python's hashlib). At a console (a pseudo-terminal,
+# which Wine makes its console) it asks twice without echo. Needs no display.
 #
 # usage: e2e_windows_passwort_befehl.sh BUILD-WINDOWS OUTPUT-FOLDER WINE-PREFIX LINUX-TOOL
 set -euo pipefail
@@ -147,3 +148,75 @@ chmod u+w "$datei"
     fehler "a read-only setting: $fehlerausgabe"
 cmp -s "$datei" "$arbeit/vorher" || fehler "a read-only setting changed"
 echo "ok   a read-only setting stays: $fehlerausgabe"
+
+# At a console (a pseudo-terminal, which Wine makes the program's console):
+# types each line after $1 (the setting) when the tool asks for one, and
+# prints what the console showed, without its control sequences; ends with
+# the tool's exit code.
+an_der_konsole() {
+    python3 - "$befehl" "$@" << 'PYTHON'
+import os, pty, re, select, sys, time
+befehl, ziel, zeilen = sys.argv[1], sys.argv[2], sys.argv[3:]
+pid, fd = pty.fork()
+if pid == 0:
+    os.execvp("wine", ["wine", befehl, ziel])
+gesehen = b""
+def text():
+    return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", gesehen).decode("utf-8", "replace")
+def fragen():
+    return text().count("Neues Passwort:") + text().count("Noch einmal:")
+def lesen(frist):
+    global gesehen
+    if select.select([fd], [], [], frist)[0]:
+        daten = os.read(fd, 4096)
+        if not daten:
+            raise OSError
+        gesehen += daten
+try:
+    for beantwortet, zeile in enumerate(zeilen):
+        ende = time.time() + 60
+        while fragen() <= beantwortet and time.time() < ende:
+            lesen(0.2)
+        if fragen() <= beantwortet:
+            break
+        # As a person reads the question first: Wine's console drops what
+        # comes in the moment the question is written.
+        time.sleep(1)
+        os.write(fd, zeile.encode() + b"\r")
+    while True:
+        lesen(1)
+except OSError:
+    pass  # the tool has ended: its side of the terminal is closed
+_, status = os.waitpid(pid, 0)
+print(text().replace("\r", ""))
+sys.exit(os.waitstatus_to_exitcode(status))
+PYTHON
+}
+
+konsole_datei="$arbeit/konsole/passwort"
+code=0
+an_der_konsole "$(windows_pfad "$konsole_datei")" zollstock zollstock > "$arbeit/konsole.txt" || code=$?
+[ "$code" = 0 ] || fehler "at the console: $code, $(cat "$arbeit/konsole.txt")"
+grep -q "^Neues Passwort:" "$arbeit/konsole.txt" && grep -q "^Noch einmal:" "$arbeit/konsole.txt" ||
+    fehler "at the console it did not ask twice: $(cat "$arbeit/konsole.txt")"
+grep -q zollstock "$arbeit/konsole.txt" && fehler "the console showed the password: $(cat "$arbeit/konsole.txt")"
+hash_pruefen "$konsole_datei" zollstock
+echo "ok   at the console: asked twice, without echo"
+
+code=0
+an_der_konsole "$(windows_pfad "$konsole_datei")" kreide kreidf kreide kreide > "$arbeit/konsole.txt" || code=$?
+[ "$code" = 0 ] || fehler "a mismatch at the console: $code, $(cat "$arbeit/konsole.txt")"
+grep -q "^stoppfink-passwort: Die beiden Eingaben stimmen nicht überein.$" "$arbeit/konsole.txt" &&
+    grep -q "^Bitte noch einmal.$" "$arbeit/konsole.txt" ||
+    fehler "a mismatch at the console: $(cat "$arbeit/konsole.txt")"
+hash_pruefen "$konsole_datei" kreide
+echo "ok   at the console: a mismatch is asked again"
+
+cp "$konsole_datei" "$arbeit/vorher"
+code=0
+an_der_konsole "$(windows_pfad "$konsole_datei")" Kreide Tafel Stock Kreide > "$arbeit/konsole.txt" || code=$?
+[ "$code" = 1 ] || fehler "three refused tries at the console: $code, $(cat "$arbeit/konsole.txt")"
+[ "$(grep -c "^stoppfink-passwort: Das Passwort darf keine Großbuchstaben" "$arbeit/konsole.txt")" = 3 ] ||
+    fehler "three refused tries at the console: $(cat "$arbeit/konsole.txt")"
+cmp -s "$konsole_datei" "$arbeit/vorher" || fehler "three refused tries changed the setting"
+echo "ok   at the console: three refused tries, and it gives up"
