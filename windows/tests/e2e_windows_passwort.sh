@@ -16,6 +16,9 @@ brauche xdotool xwininfo import convert
 xvfb_starten "$ausgabe/xvfb.log"
 openbox_starten "$ausgabe/openbox.log"
 wine_starten
+# One server for all the programs of the test: one that is about to end
+# when the next program starts can take that program with it.
+wineserver -p
 
 windows_pfad() { echo "Z:${1//\//\\}"; }
 datei="$arbeit/passwort"
@@ -119,6 +122,7 @@ schritte=(
     "stock Return 2"            # nothing of the last showing is left in the field
     "- Return 2"                # an empty field
     "- alt+F4 2"                # the window manager's close key
+    "zollstock Tab,space 1"     # the tab order: the field, then OK
     "zollstock Escape,Return 1" # Escape does nothing; Enter is OK
 )
 probe_starten "$windows_datei" "${#schritte[@]}" "" ohne

@@ -16,6 +16,9 @@ windows_programm_brauchen stoppfink-passwort.exe
 brauche python3 cmp
 [ -x "$linux_befehl" ] || fehler "no Linux stoppfink-passwort at $linux_befehl"
 wine_starten
+# One server for all the programs of the test: one that is about to end
+# when the next program starts can take that program with it.
+wineserver -p
 unset DISPLAY WAYLAND_DISPLAY
 befehl="$bau_windows/stoppfink-passwort.exe"
 
@@ -103,7 +106,7 @@ for fall in "${faelle[@]}"; do
         cmp -s "$datei" "$arbeit/vorher" && fehler "$name: set, but the file did not change"
     else
         [ "$fehlerausgabe" = "$(cat "$arbeit/linux_fehler")" ] ||
-            fehler "$name: it said '$fehlerausgabe', the Linux tool '$(cat "$arbeit/linux_fehler")'"
+            fehler "$name: it said '$fehlerausgabe' (exit $code), the Linux tool '$(cat "$arbeit/linux_fehler")'"
         cmp -s "$datei" "$arbeit/vorher" || fehler "$name: refused, but the file changed"
     fi
     echo "ok   $name: exit $code, as the Linux tool, and its message"
