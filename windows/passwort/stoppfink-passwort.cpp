@@ -42,10 +42,10 @@ void melden(std::wstring_view text)
     const HANDLE fehler = GetStdHandle(STD_ERROR_HANDLE);
     DWORD modus = 0;
     DWORD n = 0;
-    if (GetConsoleMode(fehler, &modus)) {
-        WriteConsoleW(fehler, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    if (GetConsoleMode(fehler, &modus) &&
+        WriteConsoleW(fehler, text.data(), static_cast<DWORD>(text.size()), &n, nullptr))
         return;
-    }
+    // Not a console, or one that takes no characters: the bytes then.
     const std::string bytes = win::utf8(text);
     WriteFile(fehler, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
 }

@@ -106,7 +106,8 @@ for fall in "${faelle[@]}"; do
         cmp -s "$datei" "$arbeit/vorher" && fehler "$name: set, but the file did not change"
     else
         [ "$fehlerausgabe" = "$(cat "$arbeit/linux_fehler")" ] ||
-            fehler "$name: it said '$fehlerausgabe' (exit $code), the Linux tool '$(cat "$arbeit/linux_fehler")'"
+            fehler "$name: it said '$fehlerausgabe' (exit $code, on its standard output" \
+                "'$(head -c 500 "$arbeit/aus")'), the Linux tool '$(cat "$arbeit/linux_fehler")'"
         cmp -s "$datei" "$arbeit/vorher" || fehler "$name: refused, but the file changed"
     fi
     echo "ok   $name: exit $code, as the Linux tool, and its message"
