@@ -269,7 +269,30 @@ std::wstring passwortSetzen(std::wstring_view passwort, const std::wstring &date
     wischen(klartext.data(), klartext.size());
     if (hash.empty())
         return L"Der Hash des Passworts konnte nicht gebildet werden.";
+    return hashSchreiben(hash, datei);
+}
 
+std::wstring einstellungUebernehmen(const std::wstring &quelle, const std::wstring &datei)
+{
+    const Einstellung gelesen = einstellungLesen(quelle);
+    if (gelesen.zustand == kern::Pruefung::NichtLesbar)
+        return nichtsGeaendert(quelle + L" ist nicht lesbar" +
+                               (gelesen.fehler ? L": " + systemFehlerText(gelesen.fehler) : std::wstring()) +
+                               L".");
+    if (gelesen.hash.empty())
+        return nichtsGeaendert(quelle + (gelesen.zustand == kern::Pruefung::NichtVerstanden
+                                             ? L" enthält nicht genau einen Passwort-Hash."
+                                             : L" enthält kein Passwort."));
+    // Only a hash the dialog can check is taken over: one of another
+    // method would lock settings and quitting for good.
+    CngHashSystem system;
+    if (system.pruefen("", 0, gelesen.hash) == kern::PasswortHashSystem::Vergleich::Unbrauchbar)
+        return nichtsGeaendert(quelle + L" enthält keinen Hash, den Stoppfink prüfen kann.");
+    return hashSchreiben(gelesen.hash, datei);
+}
+
+std::wstring hashSchreiben(const std::string &hash, const std::wstring &datei)
+{
     if (datei.empty())
         return nichtsGeaendert(L"Windows nennt keinen Ordner für die Einstellungen aller Benutzer.");
     const std::wstring ziel = vollerPfad(datei);

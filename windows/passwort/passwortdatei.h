@@ -61,6 +61,17 @@ std::wstring passwortFehler(std::wstring_view passwort);
  */
 std::wstring passwortSetzen(std::wstring_view passwort, const std::wstring &datei, unsigned long kosten = 0);
 
+/**
+ * Replaces the setting @p datei with the hash in the setting @p quelle (made
+ * beforehand, as by stoppfink-passwort QUELLE), whole or not at all, the
+ * folders made as by passwortSetzen. Only a setting of one hash that the
+ * dialog can check is taken over. @return an error message, empty on success
+ */
+std::wstring einstellungUebernehmen(const std::wstring &quelle, const std::wstring &datei);
+
+/** Writes the setting @p datei anew with the one line @p hash, as passwortSetzen does. */
+std::wstring hashSchreiben(const std::string &hash, const std::wstring &datei);
+
 /** The system's text for the error @p fehler, without the full stop at its end. */
 std::wstring systemFehlerText(DWORD fehler);
 

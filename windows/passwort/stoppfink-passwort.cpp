@@ -185,8 +185,24 @@ std::wstring abfragen(bool konsole, Geheim<wchar_t> &passwort, bool &ende)
 int wmain(int argc, wchar_t **argv)
 {
     const std::wstring standard = win::installationsDatei();
+    // An installation without a window (the installer's /S) takes over a
+    // setting made beforehand: it holds the hash, never the password.
+    if (argc >= 3 && argc <= 4 && std::wstring_view(argv[1]) == L"--uebernehmen") {
+        const std::wstring datei = argc == 4 ? std::wstring(argv[3]) : standard;
+        const std::wstring fehler = win::einstellungUebernehmen(argv[2], datei);
+        if (!fehler.empty()) {
+            melden(L"stoppfink-passwort: " + fehler + L"\n");
+            return 1;
+        }
+        melden(L"Das Passwort aus " + std::wstring(argv[2]) + L" ist übernommen (" + datei + L").\n");
+        return 0;
+    }
     if (argc > 2 || (argc == 2 && argv[1][0] == L'-')) {
-        melden(L"Aufruf: stoppfink-passwort [DATEI]\nSetzt das Passwort von Stoppfink; ohne DATEI in " +
+        melden(L"Aufruf: stoppfink-passwort [DATEI]\n"
+               L"       stoppfink-passwort --uebernehmen EINSTELLUNG [DATEI]\n"
+               L"Setzt das Passwort von Stoppfink, oder übernimmt es aus einer so gemachten EINSTELLUNG; "
+               L"ohne DATEI "
+               L"in " +
                standard + L"\n");
         return 2;
     }
