@@ -41,7 +41,8 @@ int wmain(int argc, wchar_t **argv)
     const auto an = [&](double anteil) {
         return ueber[std::min(ueber.size() - 1, static_cast<std::size_t>(anteil * ueber.size()))];
     };
-    std::printf("pause overshoot over %d pauses of 950/800 ms: median %.3f ms, p99 %.3f ms, max %.3f ms, min %.3f ms\n",
+    std::printf("pause overshoot over %d pauses of 950/800 ms: median %.3f ms, p99 %.3f ms, max %.3f ms, min "
+                "%.3f ms\n",
                 anzahl, an(0.5), an(0.99), ueber.back(), ueber.front());
     return 0;
 }
