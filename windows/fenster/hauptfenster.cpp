@@ -716,6 +716,10 @@ void TmainForm::schliessen()
         DestroyWindow(m_fenster);
         return;
     }
+    // A close sent from outside while a dialog of the program is open (the
+    // settings): the window stays; the user ends that dialog first.
+    if (modalOffen())
+        return;
     FormClose();
 }
 

@@ -100,6 +100,9 @@ void pause(std::uint32_t ms)
             }
             TranslateMessage(&nachricht);
             DispatchMessageW(&nachricht);
+            // A stream of messages may not hold the run past its deadline.
+            if (zaehler() >= frist)
+                break;
         }
         const std::int64_t rest = frist - zaehler();
         if (rest <= 0)

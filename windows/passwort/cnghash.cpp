@@ -121,6 +121,13 @@ bool auslegen(std::string_view text, Gespeichert &gespeichert)
 
 } // namespace
 
+unsigned long hashRunden(const std::string &hash) noexcept
+{
+    Gespeichert gespeichert;
+    const bool ok = auslegen(hash, gespeichert);
+    return ok ? gespeichert.runden : 0;
+}
+
 void wischen(void *daten, std::size_t groesse) noexcept
 {
     SecureZeroMemory(daten, groesse);

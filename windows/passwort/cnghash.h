@@ -35,6 +35,9 @@ constexpr std::size_t kHashBytes = 32;
 bool pbkdf2Sha256(const char *passwort, std::size_t laenge, const unsigned char *salz, std::size_t salzLaenge,
                   unsigned long long runden, unsigned char *ausgabe, std::size_t ausgabeLaenge) noexcept;
 
+/** The iterations of the stored hash @p hash of this method; 0 for one it cannot use. */
+unsigned long hashRunden(const std::string &hash) noexcept;
+
 /** The hash method of the Windows program, as the core asks for it. */
 class CngHashSystem final : public kern::PasswortHashSystem
 {

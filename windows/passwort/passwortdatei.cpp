@@ -5,6 +5,7 @@
 #include "windows/basis/text.h"
 #include "windows/passwort/cnghash.h"
 
+#include <aclapi.h>
 #include <bcrypt.h>
 #include <sddl.h>
 #include <shlobj.h>
@@ -107,6 +108,37 @@ std::wstring vollerPfad(const std::wstring &pfad)
         }
         voll.resize(n);
     }
+}
+
+/**
+ * Gives the existing folder @p ordner the owner Administrators and exactly
+ * kOrdnerRechte. Any user may make a folder in %ProgramData% and owns what
+ * he makes: one made there before the password was set would let him
+ * replace the setting later.
+ */
+DWORD ordnerSichern(const std::wstring &ordner)
+{
+    const DWORD art = GetFileAttributesW(ordner.c_str());
+    // A junction or link in its place leads elsewhere: not the installation's folder.
+    if (art == INVALID_FILE_ATTRIBUTES || !(art & FILE_ATTRIBUTE_DIRECTORY) ||
+        (art & FILE_ATTRIBUTE_REPARSE_POINT))
+        return ERROR_DIRECTORY;
+    PSECURITY_DESCRIPTOR rechte = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW((std::wstring(L"O:BA") + kOrdnerRechte).c_str(),
+                                                              SDDL_REVISION_1, &rechte, nullptr))
+        return GetLastError();
+    PSID besitzer = nullptr;
+    PACL liste = nullptr;
+    BOOL da = FALSE, vorgegeben = FALSE;
+    DWORD ergebnis = ERROR_INVALID_SECURITY_DESCR;
+    if (GetSecurityDescriptorOwner(rechte, &besitzer, &vorgegeben) &&
+        GetSecurityDescriptorDacl(rechte, &da, &liste, &vorgegeben) && da)
+        ergebnis = SetNamedSecurityInfoW(const_cast<wchar_t *>(ordner.c_str()), SE_FILE_OBJECT,
+                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                             PROTECTED_DACL_SECURITY_INFORMATION,
+                                         besitzer, nullptr, liste, nullptr);
+    LocalFree(rechte);
+    return ergebnis;
 }
 
 /** Makes the folder @p ordner and those above it that are missing, with kOrdnerRechte. */
@@ -286,8 +318,14 @@ std::wstring einstellungUebernehmen(const std::wstring &quelle, const std::wstri
     // Only a hash the dialog can check is taken over: one of another
     // method would lock settings and quitting for good.
     CngHashSystem system;
-    if (system.pruefen("", 0, gelesen.hash) == kern::PasswortHashSystem::Vergleich::Unbrauchbar)
-        return nichtsGeaendert(quelle + L" enthält keinen Hash, den Stoppfink prüfen kann.");
+    const auto leer = system.pruefen("", 0, gelesen.hash);
+    if (leer == kern::PasswortHashSystem::Vergleich::Unbrauchbar ||
+        hashRunden(gelesen.hash) < kStandardRunden)
+        return nichtsGeaendert(quelle + L" enthält keinen Hash, den Stoppfink prüfen kann (PBKDF2-SHA256, "
+                                        L"mindestens 600000 Runden).");
+    // An empty field would unlock: no password may be empty.
+    if (leer == kern::PasswortHashSystem::Vergleich::Gleich)
+        return nichtsGeaendert(quelle + L" enthält den Hash eines leeren Passworts.");
     return hashSchreiben(gelesen.hash, datei);
 }
 
@@ -315,6 +353,16 @@ std::wstring hashSchreiben(const std::string &hash, const std::wstring &datei)
             return L"Der Ordner " + ordner + L" konnte nicht angelegt werden: " + systemFehlerText(angelegt) +
                    L".";
         }
+    } else if (ziel == vollerPfad(installationsDatei())) {
+        // The installation's folder was there before: whoever made it, from
+        // now on only administrators may change it. Another folder named on
+        // the command line is the caller's and keeps its rights.
+        const DWORD gesichert = ordnerSichern(ordner);
+        if (gesichert == ERROR_ACCESS_DENIED)
+            return schreibfehler(L"den Ordner " + ordner, gesichert);
+        if (gesichert != ERROR_SUCCESS)
+            return nichtsGeaendert(L"Der Ordner " + ordner + L" ließ sich nicht sichern: " +
+                                   systemFehlerText(gesichert) + L".");
     }
     // Written beside the target and moved over it: the setting is never half written.
     std::wstring neu;

@@ -327,9 +327,14 @@ void TPasswortForm::einfuegen()
     if (HANDLE daten = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto *zeichen = static_cast<const wchar_t *>(GlobalLock(daten))) {
             const std::size_t hoechstens = kern::kPasswortHoechstens + 1;
-            for (std::size_t i = 0; zeichen[i] && text.text.size() < hoechstens; ++i) {
+            // Room for all of it at once: a string that grows leaves the
+            // buffers it outgrew behind unwiped.
+            text.text.reserve(hoechstens + 4);
+            // Another program may put text without its NUL there: never past the block.
+            const std::size_t vorhanden = GlobalSize(daten) / sizeof(wchar_t);
+            for (std::size_t i = 0; i < vorhanden && zeichen[i] && text.text.size() < hoechstens; ++i) {
                 char32_t z = zeichen[i];
-                if (hoheHaelfte(zeichen[i]) && tiefeHaelfte(zeichen[i + 1])) {
+                if (hoheHaelfte(zeichen[i]) && i + 1 < vorhanden && tiefeHaelfte(zeichen[i + 1])) {
                     z = 0x10000 + ((z - 0xD800) << 10) + (char32_t(zeichen[i + 1]) - 0xDC00);
                     ++i;
                 }

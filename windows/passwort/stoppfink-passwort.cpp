@@ -214,6 +214,9 @@ int wmain(int argc, wchar_t **argv)
     if (konsole)
         SetConsoleCtrlHandler(beiAbbruch, TRUE);
     Geheim<wchar_t> passwort;
+    // Room for the longest entry at once: a retry that grows it would leave
+    // the buffer it outgrew behind unwiped.
+    passwort.text.reserve(kern::kPasswortHoechstens + 2);
     for (int versuch = 1;; ++versuch) {
         bool ende = false;
         const std::wstring fehler = abfragen(konsole, passwort, ende);
