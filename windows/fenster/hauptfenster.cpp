@@ -232,7 +232,7 @@ TmainForm::TmainForm(HINSTANCE instanz) : m_instanz(instanz)
         throw Fehler(L"Das Hauptfenster konnte nicht angelegt werden");
     m_schleife.anbinden(m_fenster);
     steuerelementeAnlegen();
-    m_dpiMassstab = GetDpiForWindow(m_fenster) / 96.0;
+    m_dpiMassstab = dpiMassstab(GetDpiForWindow(m_fenster));
     platzieren(true);
     sicherAusfuehren([this] { FormCreate(); });
 }
@@ -309,7 +309,7 @@ void TmainForm::platzieren(bool start)
     const RECT &a = monitor.rcWork;
     const Rechteck flaeche{a.left, a.top, a.right - a.left, a.bottom - a.top};
     // The frame as Windows draws it at this dpi, around the form's client size.
-    const double dpiMassstab = dpi / 96.0;
+    const double dpiMassstab = win::dpiMassstab(dpi);
     RECT rahmen{0, 0, skaliert(kFormBreite, dpiMassstab), skaliert(kFormHoehe, dpiMassstab)};
     AdjustWindowRectExForDpi(&rahmen, DWORD(GetWindowLongPtrW(m_fenster, GWL_STYLE)), FALSE,
                              DWORD(GetWindowLongPtrW(m_fenster, GWL_EXSTYLE)), dpi);
@@ -494,7 +494,7 @@ LRESULT TmainForm::nachricht(UINT nachricht, WPARAM w, LPARAM l)
         PostQuitMessage(0);
         return 0;
     case WM_DPICHANGED: {
-        m_dpiMassstab = HIWORD(w) / 96.0;
+        m_dpiMassstab = dpiMassstab(HIWORD(w));
         if (m_projektor)
             return 0;
         const RECT &vorschlag = *reinterpret_cast<const RECT *>(l);
