@@ -247,13 +247,21 @@ void TmainForm::steuerelementeAnlegen()
             throw Fehler(L"Das Hauptfenster konnte nicht angelegt werden");
         return teil;
     };
+    // A field without a label of its own is named by a label just before it
+    // in the z-order: hidden, so that only a screen reader meets it.
+    const auto name = [this](const wchar_t *text) {
+        CreateWindowExW(0, L"STATIC", text, WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, m_fenster, nullptr,
+                        m_instanz, nullptr);
+    };
     // Made in the tab order: Edit1, BitBtn1, BitBtn2, BitBtn3, Edit2; the
     // lights and the credit line take no focus.
+    name(L"Anzeige");
     Edit1 =
         anlegen(L"EDIT", L"", WS_TABSTOP | ES_READONLY | ES_LEFT | ES_AUTOHSCROLL, IdEdit1, WS_EX_CLIENTEDGE);
     BitBtn1 = anlegen(L"BUTTON", L"Stoppfink beenden", WS_TABSTOP | BS_OWNERDRAW, IdBitBtn1);
     BitBtn2 = anlegen(L"BUTTON", L"  Start", WS_TABSTOP | BS_OWNERDRAW, IdBitBtn2);
     BitBtn3 = anlegen(L"BUTTON", L"Einstellungen", WS_TABSTOP | BS_PUSHBUTTON, IdBitBtn3);
+    name(L"Warnung");
     Edit2 = anlegen(L"EDIT", kWarnung, WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, IdEdit2, WS_EX_CLIENTEDGE);
     Label1 = anlegen(L"STATIC", kVerweis, SS_NOTIFY | SS_LEFT, IdLabel1);
     // The lights draw themselves; their text is what a screen reader says of them.
