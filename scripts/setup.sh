@@ -50,8 +50,9 @@ kernpruefen="doctest-dev"
 # The Windows program: the MinGW-w64 cross compiler (posix threads), Wine to
 # run it, the fonts its form is drawn in under Wine ("Arial" is Liberation
 # Sans there), NSIS for its installer, doctest for its tests (the core's
-# among them), and what its end-to-end tests drive it with.
-windowspakete="cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine fonts-liberation nsis doctest-dev
+# among them), g++ for the generator of its signal sounds, and what its
+# end-to-end tests drive it with.
+windowspakete="cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 libwine fonts-wine fonts-liberation nsis doctest-dev
     openbox xdotool unzip"
 
 # The tests start a private sound server of the kind the machine has, beside

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/fenster/lauf.h"
 
+#include "windows/fenster/ressourcen.h"
+
 #include "kern/cp1252.h"
 #include "windows/basis/meldungen.h"
 #include "windows/basis/text.h"
@@ -157,6 +159,14 @@ void wavSpielen(const std::string &name)
     const HANDLE offen = CreateFileW(datei.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (datei.empty() || offen == INVALID_HANDLE_VALUE) {
+        // The signals' default names the folder lacks: the program's own
+        // sounds, as the Linux program's from its sound folder.
+        static const wchar_t *const eigene[] = {L"signal1.wav", L"signal2.wav", L"signal3.wav"};
+        for (int i = 0; i < 3; ++i)
+            if (CompareStringOrdinal(datei.c_str(), -1, eigene[i], -1, TRUE) == CSTR_EQUAL &&
+                PlaySoundW(MAKEINTRESOURCEW(STOPPFINK_KLANG_1 + i), GetModuleHandleW(nullptr),
+                           SND_ASYNC | SND_RESOURCE | SND_NODEFAULT))
+                return;
         MessageBeep(MB_OK);
         return;
     }

@@ -86,8 +86,10 @@ private:
 
 /**
  * Starts the WAV file @p name (the settings' bytes, in their code page),
- * looked up from the working folder, without waiting for it; a file that
- * cannot be read gives the system's default sound.
+ * looked up from the working folder, without waiting for it. One of the
+ * default names (signal1.wav to signal3.wav) the folder lacks is the
+ * program's own sound of that name; any other file that cannot be read
+ * gives the system's default sound.
  */
 void wavSpielen(const std::string &name);
 

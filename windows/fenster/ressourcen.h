@@ -12,3 +12,7 @@
 #define STOPPFINK_BILD_BEENDEN 111
 #define STOPPFINK_BILD_BEENDEN_2X 112
 #define STOPPFINK_BILD_BEENDEN_4X 113
+// The program's own signals, for a WAV name the working folder lacks.
+#define STOPPFINK_KLANG_1 201
+#define STOPPFINK_KLANG_2 202
+#define STOPPFINK_KLANG_3 203

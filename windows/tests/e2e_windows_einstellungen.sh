@@ -62,20 +62,6 @@ ergebnis_pruefen() {
     [ "$(cat "$arbeit/ergebnis")" = "$2" ] || fehler "$1: result $(cat "$arbeit/ergebnis"), expected $2"
 }
 
-# The window called $1, active and holding the keyboard, or the test fails. Wine takes the
-# focus itself when the window manager offers it (WM_TAKE_FOCUS), a moment after the window
-# manager calls the window active: keys sent in between would go elsewhere.
-fenster_aktiv() {
-    local id ende=$((SECONDS + 10))
-    id=$(fenster_warten "^$1\$" 30) || fehler "no window \"$1\""
-    aktivieren "$id" 10 || fehler "window \"$1\" does not become active"
-    until [ "$(xdotool getwindowfocus 2> /dev/null)" = "$id" ]; do
-        [ $SECONDS -ge $ende ] && fehler "window \"$1\" does not get the keyboard"
-        sleep 0.05
-    done
-    echo "$id"
-}
-
 # Fails unless the window $1 is gone within 30 s.
 fenster_weg() {
     local ende=$((SECONDS + 30))

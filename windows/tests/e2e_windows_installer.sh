@@ -40,8 +40,9 @@ done
 cmp -s "$(dirname "$0")/../../README.md" "$ziel/README.md" || fehler "the README is not installed"
 [ -f "$ziel/deinstallieren.exe" ] || fehler "no uninstaller"
 [ -f "$eintrag" ] || fehler "no Start-menu entry"
-# The entry's working folder, as the link holds it (UTF-16).
-strings -el "$eintrag" | grep -qx 'C:\\users\\Public\\Documents\\Stoppfink' ||
+# The entry's working folder, as the link holds it (UTF-16, after a byte of
+# its length that strings may read as a character).
+strings -el "$eintrag" | grep -q '^.\?C:\\users\\Public\\Documents\\Stoppfink$' ||
     fehler "the entry does not start in the public documents: $(strings -el "$eintrag" | tr '\n' '|')"
 [ -d "$c/users/Public/Documents/Stoppfink" ] || fehler "no folder for the settings"
 wine reg query "$schluessel" > "$ausgabe/registriert.txt" 2>&1 || fehler "the uninstaller is not registered"

@@ -41,9 +41,7 @@ hauptfenster_finden "$beobachter"
 # the client area alone, as laid out.
 [ "$WIDTH x $HEIGHT" = "782 x 507" ] || fehler "the window's client area is $WIDTH x $HEIGHT, not 782 x 507"
 import -silent -window "$HAUPT" "$ausgabe/leerlauf.png"
-# Under a window manager xdotool counts the frame into the position once too
-# often; the X server's own absolute position is that of the client area.
-eval "$(xwininfo -id "$HAUPT" | awk '/Absolute upper-left X/ { print "X=" $4 } /Absolute upper-left Y/ { print "Y=" $4 }')"
+client_platz "$HAUPT"
 
 # A pixel of the window as RRGGBB, from a fresh screenshot. 600,410 lies in
 # the warning field behind its text.

@@ -26,17 +26,6 @@ windows_datei=$(windows_pfad "$datei")
 echo zollstock | wine "$bau_windows/stoppfink-passwort.exe" "$windows_datei" > "$ausgabe/setzen.log" 2>&1 ||
     fehler "cannot set the password: $(cat "$ausgabe/setzen.log")"
 
-# Sets X, Y, WIDTH and HEIGHT to the client area of window $1 on the screen.
-# Not xdotool's geometry: it counts part of openbox's frame in.
-platz_lesen() {
-    local info
-    info=$(xwininfo -id "$1")
-    X=$(awk '/Absolute upper-left X:/ { print $4 }' <<< "$info")
-    Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<< "$info")
-    WIDTH=$(awk '/Width:/ { print $2 }' <<< "$info")
-    HEIGHT=$(awk '/Height:/ { print $2 }' <<< "$info")
-}
-
 # Starts the probe on the setting $1 for $2 showings (over the window
 # "Besitzer" with $3 = besitzer); its results go to $ausgabe/$4.txt.
 probe_starten() {
@@ -65,7 +54,7 @@ naechste_zeigung() {
     gezeigt=$((gezeigt + 1))
     dialog=$(fenster_warten "^Passwort-Eingabe$" 60) || fehler "showing $gezeigt: no password dialog"
     aktivieren "$dialog" 10 || fehler "showing $gezeigt: the dialog does not become active"
-    platz_lesen "$dialog"
+    client_platz "$dialog"
 }
 
 # Types $1 ("-" for nothing) into the showing, ends it with $2 (OK, the
@@ -143,7 +132,7 @@ for schritt in "${schritte[@]}"; do
         # Moved by the window manager: the next showings come where it was left.
         xdotool windowmove "$dialog" 100 120
         sleep 0.3
-        platz_lesen "$dialog"
+        client_platz "$dialog"
         platz="$X,$Y"
         ;;
     *)
@@ -161,14 +150,14 @@ probe_starten "$windows_datei" 2 besitzer besitzer
 besitzer=$(fenster_warten "^Besitzer$" 60) || fehler "no window Besitzer"
 naechste_zeigung
 mitte_dialog="$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
-platz_lesen "$besitzer"
+client_platz "$besitzer"
 mitte_besitzer="$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
 # The two frames differ in their captions only: a few pixels apart at most.
 awk -v d="$mitte_dialog" -v b="$mitte_besitzer" 'BEGIN { split(d, p); split(b, q)
     exit !((p[1] - q[1]) ^ 2 <= 16 && (p[2] - q[2]) ^ 2 <= 100) }' ||
     fehler "the dialog's centre $mitte_dialog is not the window's $mitte_besitzer"
 echo "ok   over its window it comes centred on it ($mitte_dialog, the window's $mitte_besitzer)"
-platz_lesen "$dialog"
+client_platz "$dialog"
 eingeben zollstock Return 1
 naechste_zeigung
 eingeben - schliessen 2

@@ -37,3 +37,30 @@ wine_starten() {
     cp -a "$wine_vorlage" "$WINEPREFIX"
     beim_ende 'wineserver -k 2>/dev/null'
 }
+
+# Sets X, Y, WIDTH and HEIGHT to the client area of Wine's window $1 on the
+# screen. Under a window manager xdotool counts the frame into the position
+# once too often; the X server's own absolute position is the client area's.
+client_platz() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(awk '/Absolute upper-left X:/ { print $4 }' <<< "$info")
+    Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<< "$info")
+    WIDTH=$(awk '/Width:/ { print $2 }' <<< "$info")
+    HEIGHT=$(awk '/Height:/ { print $2 }' <<< "$info")
+}
+
+# Prints the id of the window called $1 once it is active and holds the
+# keyboard, or fails the test. Wine takes the focus itself when the window
+# manager offers it (WM_TAKE_FOCUS), a moment after the window manager calls
+# the window active: keys sent in between would go elsewhere.
+fenster_aktiv() {
+    local id ende=$((SECONDS + 10))
+    id=$(fenster_warten "^$1\$" 30) || fehler "no window \"$1\""
+    aktivieren "$id" 10 || fehler "window \"$1\" does not become active"
+    until [ "$(xdotool getwindowfocus 2> /dev/null)" = "$id" ]; do
+        [ $SECONDS -ge $ende ] && fehler "window \"$1\" does not get the keyboard"
+        sleep 0.05
+    done
+    echo "$id"
+}
