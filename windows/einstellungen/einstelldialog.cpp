@@ -3,6 +3,7 @@
 
 #include "kern/korrektur.h"
 #include "windows/basis/meldungen.h"
+#include "windows/basis/skalierung.h"
 #include "windows/basis/text.h"
 #include "windows/einstellungen/einstelldatei.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -32,6 +34,10 @@ enum Kennung : int {
 };
 
 const wchar_t kFensterKlasse[] = L"TEinstellDialogForm";
+/** The outer size as laid out at 96 dpi, and the form's font by its pixel height. */
+constexpr int kBreite = 430;
+constexpr int kHoehe = 382;
+constexpr int kSchriftPixel = 11;
 
 /** The settings dialog: an ordinary sizeable window with standard controls, shown modally. */
 class TEinstellDialogForm
@@ -52,6 +58,18 @@ private:
     bool tasteAbfangen(const MSG &nachricht);
     bool fokusZurueck();
     void beenden(int ergebnis);
+    /** Lays the form out for @p dpi: places, sizes, fonts and the outer size grow by the dpi rule. */
+    void anordnen(UINT dpi);
+
+    /** A control as laid out at 96 dpi; a label takes the size of its text in the font of the moment. */
+    struct Teil
+    {
+        HWND fenster;
+        Rechteck platz;
+        bool fett;
+        bool textGroesse;
+    };
+    std::vector<Teil> m_teile;
 
     static int itemIndex(const HWND *knoepfe, int anzahl);
     static void setItemIndex(HWND *knoepfe, int anzahl, int index);
@@ -121,10 +139,11 @@ void TEinstellDialogForm::anlegen(HINSTANCE instanz)
     klasse.lpszClassName = kFensterKlasse;
     RegisterClassExW(&klasse);
 
-    m_schrift = schriftAnlegen(11, FW_NORMAL);
-    m_fett = schriftAnlegen(11, FW_BOLD);
+    m_schrift = schriftAnlegen(kSchriftPixel, FW_NORMAL);
+    m_fett = schriftAnlegen(kSchriftPixel, FW_BOLD);
+    // Laid out at 96 dpi, then for the window's own dpi once it exists.
     m_fenster = CreateWindowExW(0, kFensterKlasse, L"Einstellungen", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 430, 382, nullptr, nullptr, instanz, this);
+                                CW_USEDEFAULT, kBreite, kHoehe, nullptr, nullptr, instanz, this);
     if (!m_fenster) {
         // Without its window the settings are still loaded: the clock needs them.
         sicherAusfuehren([this] { FormCreate(); });
@@ -178,6 +197,9 @@ void TEinstellDialogForm::anlegen(HINSTANCE instanz)
     Edit8 = edit(gx + 80, gy + 64, 25, 8);
     Label10 = beschriftung(L"s", gx + 112, gy + 68, idLabel1 + 9);
 
+    const UINT dpi = GetDpiForWindow(m_fenster);
+    if (dpi != kLayoutDpi)
+        anordnen(dpi);
     sicherAusfuehren([this] { FormCreate(); });
 }
 
@@ -189,6 +211,8 @@ HWND TEinstellDialogForm::kind(const wchar_t *klasse, const wchar_t *text, DWORD
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kennung)),
                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_fenster, GWLP_HINSTANCE)), nullptr);
     SendMessageW(fenster, WM_SETFONT, reinterpret_cast<WPARAM>(schrift), FALSE);
+    if (fenster)
+        m_teile.push_back({fenster, {x, y, breite, hoehe}, schrift == m_fett, false});
     return fenster;
 }
 
@@ -201,8 +225,41 @@ HWND TEinstellDialogForm::beschriftung(const wchar_t *text, int x, int y, int ke
     GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &groesse);
     SelectObject(dc, alt);
     ReleaseDC(m_fenster, dc);
-    return kind(L"STATIC", text, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX, 0, x, y,
-                groesse.cx, groesse.cy, kennung, m_schrift);
+    HWND label = kind(L"STATIC", text, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX, 0, x, y,
+                      groesse.cx, groesse.cy, kennung, m_schrift);
+    if (label)
+        m_teile.back().textGroesse = true;
+    return label;
+}
+
+void TEinstellDialogForm::anordnen(UINT dpi)
+{
+    const double f = dpiMassstab(dpi);
+    const HFONT alt[] = {m_schrift, m_fett};
+    m_schrift = schriftAnlegen(skaliert(kSchriftPixel, f), FW_NORMAL);
+    m_fett = schriftAnlegen(skaliert(kSchriftPixel, f), FW_BOLD);
+    HDC dc = GetDC(m_fenster);
+    HGDIOBJ altImDc = SelectObject(dc, m_schrift);
+    for (const Teil &teil : m_teile) {
+        SendMessageW(teil.fenster, WM_SETFONT, reinterpret_cast<WPARAM>(teil.fett ? m_fett : m_schrift),
+                     FALSE);
+        Rechteck r = skaliert(teil.platz, f);
+        if (teil.textGroesse) {
+            const std::wstring text = fensterText(teil.fenster);
+            SIZE groesse{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &groesse);
+            r.b = groesse.cx;
+            r.h = groesse.cy;
+        }
+        SetWindowPos(teil.fenster, nullptr, r.x, r.y, r.b, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SelectObject(dc, altImDc);
+    ReleaseDC(m_fenster, dc);
+    for (HFONT s : alt)
+        DeleteObject(s);
+    const SIZE aussen = aussenGroesse(m_fenster, kBreite, kHoehe, dpi);
+    SetWindowPos(m_fenster, nullptr, 0, 0, aussen.cx, aussen.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_fenster, nullptr, TRUE);
 }
 
 void TEinstellDialogForm::radioGruppe(std::initializer_list<const wchar_t *> eintraege, int spalten,
@@ -295,6 +352,14 @@ LRESULT TEinstellDialogForm::behandeln(UINT nachricht, WPARAM w, LPARAM l)
         if (fokusZurueck())
             return 0;
         break;
+    case WM_DPICHANGED: {
+        // Moved to a screen of another dpi: where Windows puts it, at the size the layout takes there.
+        const RECT &vorschlag = *reinterpret_cast<const RECT *>(l);
+        SetWindowPos(m_fenster, nullptr, vorschlag.left, vorschlag.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        anordnen(HIWORD(w));
+        return 0;
+    }
     case WM_CLOSE:
         // The close box ends the dialog as "Abbrechen" does; the window stays for the next showing.
         beenden(2);

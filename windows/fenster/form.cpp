@@ -2,16 +2,10 @@
 #include "windows/fenster/form.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace win {
 
 namespace {
-
-int gerundet(double wert)
-{
-    return static_cast<int>(std::lround(wert));
-}
 
 int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
 {
@@ -21,18 +15,6 @@ int achsenPlatz(int wunsch, int anfang, int laenge, int groesse)
 }
 
 } // namespace
-
-Rechteck skaliert(const Rechteck &r, double f, int dx, int dy)
-{
-    const int links = gerundet(r.x * f);
-    const int oben = gerundet(r.y * f);
-    return {dx + links, dy + oben, gerundet((r.x + r.b) * f) - links, gerundet((r.y + r.h) * f) - oben};
-}
-
-int skaliert(int hoehe, double f)
-{
-    return std::max(1, gerundet(hoehe * f));
-}
 
 double massstabFuer(int b, int h, double hoechstens)
 {

@@ -232,7 +232,7 @@ TmainForm::TmainForm(HINSTANCE instanz) : m_instanz(instanz)
         throw Fehler(L"Das Hauptfenster konnte nicht angelegt werden");
     m_schleife.anbinden(m_fenster);
     steuerelementeAnlegen();
-    m_dpiMassstab = GetDpiForWindow(m_fenster) / 96.0;
+    m_dpiMassstab = dpiMassstab(GetDpiForWindow(m_fenster));
     platzieren(true);
     sicherAusfuehren([this] { FormCreate(); });
 }
@@ -247,13 +247,21 @@ void TmainForm::steuerelementeAnlegen()
             throw Fehler(L"Das Hauptfenster konnte nicht angelegt werden");
         return teil;
     };
+    // A field without a label of its own is named by a label just before it
+    // in the z-order: hidden, so that only a screen reader meets it.
+    const auto name = [this](const wchar_t *text) {
+        CreateWindowExW(0, L"STATIC", text, WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, m_fenster, nullptr,
+                        m_instanz, nullptr);
+    };
     // Made in the tab order: Edit1, BitBtn1, BitBtn2, BitBtn3, Edit2; the
     // lights and the credit line take no focus.
+    name(L"Anzeige");
     Edit1 =
         anlegen(L"EDIT", L"", WS_TABSTOP | ES_READONLY | ES_LEFT | ES_AUTOHSCROLL, IdEdit1, WS_EX_CLIENTEDGE);
     BitBtn1 = anlegen(L"BUTTON", L"Stoppfink beenden", WS_TABSTOP | BS_OWNERDRAW, IdBitBtn1);
     BitBtn2 = anlegen(L"BUTTON", L"  Start", WS_TABSTOP | BS_OWNERDRAW, IdBitBtn2);
     BitBtn3 = anlegen(L"BUTTON", L"Einstellungen", WS_TABSTOP | BS_PUSHBUTTON, IdBitBtn3);
+    name(L"Warnung");
     Edit2 = anlegen(L"EDIT", kWarnung, WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, IdEdit2, WS_EX_CLIENTEDGE);
     Label1 = anlegen(L"STATIC", kVerweis, SS_NOTIFY | SS_LEFT, IdLabel1);
     // The lights draw themselves; their text is what a screen reader says of them.
@@ -309,7 +317,7 @@ void TmainForm::platzieren(bool start)
     const RECT &a = monitor.rcWork;
     const Rechteck flaeche{a.left, a.top, a.right - a.left, a.bottom - a.top};
     // The frame as Windows draws it at this dpi, around the form's client size.
-    const double dpiMassstab = dpi / 96.0;
+    const double dpiMassstab = win::dpiMassstab(dpi);
     RECT rahmen{0, 0, skaliert(kFormBreite, dpiMassstab), skaliert(kFormHoehe, dpiMassstab)};
     AdjustWindowRectExForDpi(&rahmen, DWORD(GetWindowLongPtrW(m_fenster, GWL_STYLE)), FALSE,
                              DWORD(GetWindowLongPtrW(m_fenster, GWL_EXSTYLE)), dpi);
@@ -494,7 +502,7 @@ LRESULT TmainForm::nachricht(UINT nachricht, WPARAM w, LPARAM l)
         PostQuitMessage(0);
         return 0;
     case WM_DPICHANGED: {
-        m_dpiMassstab = HIWORD(w) / 96.0;
+        m_dpiMassstab = dpiMassstab(HIWORD(w));
         if (m_projektor)
             return 0;
         const RECT &vorschlag = *reinterpret_cast<const RECT *>(l);

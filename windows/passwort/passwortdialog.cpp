@@ -3,6 +3,7 @@
 
 #include "kern/passwort.h"
 #include "windows/basis/meldungen.h"
+#include "windows/basis/skalierung.h"
 #include "windows/passwort/cnghash.h"
 #include "windows/passwort/passwortdatei.h"
 
@@ -16,6 +17,16 @@ namespace {
 constexpr wchar_t kKlasse[] = L"TPasswortForm";
 constexpr int kEdit1 = 101;
 constexpr int kBitBtn1 = 102;
+/** The outer size as laid out at 96 dpi, and the controls' places. */
+constexpr int kBreite = 367;
+constexpr int kHoehe = 150;
+constexpr Rechteck kPlatzLabel1{16, 16, 172, 16};
+constexpr Rechteck kPlatzEdit1{152, 40, 121, 28};
+constexpr Rechteck kPlatzBitBtn1{216, 88, 129, 25};
+/** The fonts' pixel heights as laid out: the form's, the label's and the field's. */
+constexpr int kFormPixel = 11;
+constexpr int kLabelPixel = 13;
+constexpr int kFeldPixel = 16;
 
 /** A font by its pixel height, as the form gives it; freed with the holder. */
 class Schrift
@@ -24,13 +35,12 @@ public:
     Schrift() = default;
     Schrift(const Schrift &) = delete;
     Schrift &operator=(const Schrift &) = delete;
-    ~Schrift()
-    {
-        if (m_schrift)
-            DeleteObject(m_schrift);
-    }
+    ~Schrift() { freigeben(); }
+    /** Made anew at @p pixel; the old one goes, so the windows that had it get the new one before they paint.
+     */
     void anlegen(int pixel)
     {
+        freigeben();
         m_schrift =
             CreateFontW(-pixel, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
@@ -38,6 +48,13 @@ public:
     HFONT handle() const { return m_schrift; }
 
 private:
+    void freigeben()
+    {
+        if (m_schrift)
+            DeleteObject(m_schrift);
+        m_schrift = nullptr;
+    }
+
     HFONT m_schrift = nullptr;
 };
 
@@ -75,6 +92,8 @@ private:
     /** Empties Edit1 and forgets what its undo step could bring back. */
     void feldWischen();
     void platzieren(HWND besitzer);
+    /** Lays the form out for @p dpi: places, sizes, fonts and the outer size grow by the dpi rule. */
+    void anordnen(UINT dpi);
 
     WNDPROC m_feldAlt = nullptr;
     Schrift m_formSchrift, m_labelSchrift, m_feldSchrift;
@@ -139,19 +158,19 @@ void TPasswortForm::anlegen(HINSTANCE instanz)
     klasse.lpszClassName = kKlasse;
     if (!RegisterClassExW(&klasse) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw Fehler(L"Das Passwort-Fenster lässt sich nicht anlegen.");
-    m_formSchrift.anlegen(11);
-    m_labelSchrift.anlegen(13);
-    m_feldSchrift.anlegen(16);
+    m_formSchrift.anlegen(kFormPixel);
+    m_labelSchrift.anlegen(kLabelPixel);
+    m_feldSchrift.anlegen(kFeldPixel);
 
     PasswortForm =
         CreateWindowExW(WS_EX_CONTROLPARENT, kKlasse, L"Passwort-Eingabe", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 367, 150, nullptr, nullptr, instanz, nullptr);
+                        CW_USEDEFAULT, kBreite, kHoehe, nullptr, nullptr, instanz, nullptr);
     if (!PasswortForm)
         throw Fehler(L"Das Passwort-Fenster lässt sich nicht anlegen.");
-    const auto kind = [&](const wchar_t *art, const wchar_t *text, DWORD stil, DWORD erweitert, int x, int y,
-                          int breite, int hoehe, int id, const Schrift &schrift) {
-        HWND fenster = CreateWindowExW(erweitert, art, text, WS_CHILD | WS_VISIBLE | stil, x, y, breite,
-                                       hoehe, PasswortForm, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    const auto kind = [&](const wchar_t *art, const wchar_t *text, DWORD stil, DWORD erweitert,
+                          const Rechteck &r, int id, const Schrift &schrift) {
+        HWND fenster = CreateWindowExW(erweitert, art, text, WS_CHILD | WS_VISIBLE | stil, r.x, r.y, r.b, r.h,
+                                       PasswortForm, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                        instanz, nullptr);
         if (!fenster)
             throw Fehler(L"Das Passwort-Fenster lässt sich nicht anlegen.");
@@ -159,11 +178,11 @@ void TPasswortForm::anlegen(HINSTANCE instanz)
         return fenster;
     };
     // Made in the tab order: the field first, then OK.
-    Label1 = kind(L"STATIC", L"Geben Sie das Passwort ein!", SS_LEFT, 0, 16, 16, 172, 16, -1, m_labelSchrift);
-    Edit1 = kind(L"EDIT", L"", WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 152, 40, 121, 28,
+    // Laid out at 96 dpi, then for the window's own dpi once it exists.
+    Label1 = kind(L"STATIC", L"Geben Sie das Passwort ein!", SS_LEFT, 0, kPlatzLabel1, -1, m_labelSchrift);
+    Edit1 = kind(L"EDIT", L"", WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kPlatzEdit1,
                  kEdit1, m_feldSchrift);
-    BitBtn1 =
-        kind(L"BUTTON", L"OK", WS_TABSTOP | BS_PUSHBUTTON, 0, 216, 88, 129, 25, kBitBtn1, m_formSchrift);
+    BitBtn1 = kind(L"BUTTON", L"OK", WS_TABSTOP | BS_PUSHBUTTON, 0, kPlatzBitBtn1, kBitBtn1, m_formSchrift);
     SendMessageW(Edit1, EM_SETPASSWORDCHAR, L'*', 0);
     // The field lays out its whole echo at every key: one character more
     // than the longest password keeps a key's cost bounded, and an entry cut
@@ -171,6 +190,34 @@ void TPasswortForm::anlegen(HINSTANCE instanz)
     SendMessageW(Edit1, EM_SETLIMITTEXT, kern::kPasswortHoechstens + 1, 0);
     m_feldAlt = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(Edit1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(feldProzedur)));
+    const UINT dpi = GetDpiForWindow(PasswortForm);
+    if (dpi != kLayoutDpi)
+        anordnen(dpi);
+}
+
+void TPasswortForm::anordnen(UINT dpi)
+{
+    const double f = dpiMassstab(dpi);
+    // Each window gets its new font before the old one goes.
+    const struct
+    {
+        HWND fenster;
+        Rechteck platz;
+        Schrift &schrift;
+        int pixel;
+    } teile[] = {{Label1, kPlatzLabel1, m_labelSchrift, kLabelPixel},
+                 {Edit1, kPlatzEdit1, m_feldSchrift, kFeldPixel},
+                 {BitBtn1, kPlatzBitBtn1, m_formSchrift, kFormPixel}};
+    for (const auto &teil : teile) {
+        teil.schrift.anlegen(skaliert(teil.pixel, f));
+        SendMessageW(teil.fenster, WM_SETFONT, reinterpret_cast<WPARAM>(teil.schrift.handle()), FALSE);
+        const Rechteck r = skaliert(teil.platz, f);
+        SetWindowPos(teil.fenster, nullptr, r.x, r.y, r.b, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const SIZE aussen = aussenGroesse(PasswortForm, kBreite, kHoehe, dpi);
+    SetWindowPos(PasswortForm, nullptr, 0, 0, aussen.cx, aussen.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(PasswortForm, nullptr, TRUE);
 }
 
 void TPasswortForm::platzieren(HWND besitzer)
@@ -437,6 +484,15 @@ LRESULT CALLBACK TPasswortForm::formProzedur(HWND fenster, UINT nachricht, WPARA
                 Form.m_fokus = fokus;
         } else {
             SetFocus(Form.m_fokus && IsWindow(Form.m_fokus) ? Form.m_fokus : Form.Edit1);
+        }
+        return 0;
+    case WM_DPICHANGED:
+        if (fenster == Form.PasswortForm) {
+            // Moved to a screen of another dpi: where Windows puts it, at the size the layout takes there.
+            const RECT &vorschlag = *reinterpret_cast<const RECT *>(l);
+            SetWindowPos(fenster, nullptr, vorschlag.left, vorschlag.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Form.anordnen(HIWORD(w));
         }
         return 0;
     case WM_CLOSE:

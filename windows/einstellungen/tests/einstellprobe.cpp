@@ -29,6 +29,8 @@ void festhalten(int mal, int ergebnis)
 int WINAPI WinMain(HINSTANCE instanz, HINSTANCE, LPSTR befehlszeile, int)
 {
     const int mal = std::atoi(befehlszeile);
+    // Aware of each screen's dpi, as the program's manifest makes it.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     win::einstellDialogAnlegen(instanz);
     int ergebnis = 2;
     for (int i = 1; i <= (mal > 0 ? mal : 1); ++i) {

@@ -27,6 +27,8 @@ int wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int)
     const int anzahl = argc >= 3 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 1;
     const bool mitBesitzer = argc == 4 && std::wcscmp(argv[3], L"besitzer") == 0;
     LocalFree(argv);
+    // Aware of each screen's dpi, as the program's manifest makes it.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     HWND besitzer = nullptr;
     if (mitBesitzer) {
         WNDCLASSEXW klasse{};
