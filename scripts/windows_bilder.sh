@@ -39,7 +39,7 @@ PY
 
 # Once, twice and four times the size: a form scaled for the screen's dpi or
 # the projector view draws the picture from the next larger one.
-for bild in start:20 beenden:16; do
+for bild in start:20 beenden:16 abbrechen:16 beenden-speichern:16; do
     name=${bild%%:*}
     groesse=${bild#*:}
     for faktor in 1 2 4; do

@@ -2,10 +2,12 @@
 #include "windows/einstellungen/einstelldialog.h"
 
 #include "kern/korrektur.h"
+#include "windows/basis/bildknopf.h"
 #include "windows/basis/meldungen.h"
 #include "windows/basis/skalierung.h"
 #include "windows/basis/text.h"
 #include "windows/einstellungen/einstelldatei.h"
+#include "windows/fenster/ressourcen.h"
 
 #include <array>
 #include <cstddef>
@@ -38,6 +40,8 @@ const wchar_t kFensterKlasse[] = L"TEinstellDialogForm";
 constexpr int kBreite = 430;
 constexpr int kHoehe = 382;
 constexpr int kSchriftPixel = 11;
+/** Beenden's and Abbrechen's pictures: their margin and the space before the caption, as laid out. */
+constexpr Knopfbild kKnopfbild{16, 4, 8};
 
 /** The settings dialog: an ordinary sizeable window with standard controls, shown modally. */
 class TEinstellDialogForm
@@ -100,6 +104,9 @@ private:
     HWND BitBtn1 = nullptr;
     HWND BitBtn2 = nullptr;
     HWND BitBtn3 = nullptr;
+    Knopfbilder m_bildBeenden;
+    Knopfbilder m_bildAbbrechen;
+    double m_massstab = 1.0;
 
     int m_ergebnis = 0;
     bool m_gezeigt = false;
@@ -153,8 +160,13 @@ void TEinstellDialogForm::anlegen(HINSTANCE instanz)
     // Created in tab order, which is the order the dialog manager walks: Beenden, Abbrechen, the two
     // groups, the defaults, then the fields of each phase.
     const DWORD knopf = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
-    BitBtn1 = kind(L"BUTTON", L"Beenden", knopf, 0, 328, 312, 91, 25, idBitBtn1, m_fett);
-    BitBtn2 = kind(L"BUTTON", L"Abbrechen", knopf, 0, 224, 312, 91, 25, idBitBtn2, m_schrift);
+    // Beenden and Abbrechen carry a picture, drawn here; the program file holds them.
+    const HINSTANCE programm = GetModuleHandleW(nullptr);
+    m_bildBeenden.laden(programm, STOPPFINK_BILD_BEENDEN_SPEICHERN);
+    m_bildAbbrechen.laden(programm, STOPPFINK_BILD_ABBRECHEN);
+    const DWORD bildknopf = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_OWNERDRAW;
+    BitBtn1 = kind(L"BUTTON", L"Beenden", bildknopf, 0, 328, 312, 91, 25, idBitBtn1, m_fett);
+    BitBtn2 = kind(L"BUTTON", L"Abbrechen", bildknopf, 0, 224, 312, 91, 25, idBitBtn2, m_schrift);
 
     const DWORD rahmen = WS_CHILD | WS_VISIBLE | WS_GROUP | BS_GROUPBOX;
     RadioGroup1 = kind(L"BUTTON", L"Anzeige", rahmen, 0, 8, 8, 409, 65, idRadioGroup1, m_schrift);
@@ -235,6 +247,7 @@ HWND TEinstellDialogForm::beschriftung(const wchar_t *text, int x, int y, int ke
 void TEinstellDialogForm::anordnen(UINT dpi)
 {
     const double f = dpiMassstab(dpi);
+    m_massstab = f;
     const HFONT alt[] = {m_schrift, m_fett};
     m_schrift = schriftAnlegen(skaliert(kSchriftPixel, f), FW_NORMAL);
     m_fett = schriftAnlegen(skaliert(kSchriftPixel, f), FW_BOLD);
@@ -257,6 +270,9 @@ void TEinstellDialogForm::anordnen(UINT dpi)
     ReleaseDC(m_fenster, dc);
     for (HFONT s : alt)
         DeleteObject(s);
+    // Their pictures follow the size, even where the button keeps its own.
+    for (HWND knopf : {BitBtn1, BitBtn2})
+        InvalidateRect(knopf, nullptr, FALSE);
     const SIZE aussen = aussenGroesse(m_fenster, kBreite, kHoehe, dpi);
     SetWindowPos(m_fenster, nullptr, 0, 0, aussen.cx, aussen.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(m_fenster, nullptr, TRUE);
@@ -337,6 +353,14 @@ LRESULT TEinstellDialogForm::behandeln(UINT nachricht, WPARAM w, LPARAM l)
                 sicherAusfuehren([this] { RadioGroup1Click(); });
         }
         return 0;
+    case WM_DRAWITEM: {
+        const auto &element = *reinterpret_cast<const DRAWITEMSTRUCT *>(l);
+        if (element.CtlType != ODT_BUTTON || (element.hwndItem != BitBtn1 && element.hwndItem != BitBtn2))
+            break;
+        bildknopfZeichnen(element, element.hwndItem == BitBtn1 ? m_bildBeenden : m_bildAbbrechen, kKnopfbild,
+                          m_massstab);
+        return TRUE;
+    }
     case WM_ACTIVATE:
         // As a dialog does: the focus leaves with the window (a message box over it) and comes back to
         // the same control, not to the window itself, where Tab would find nothing.

@@ -2,6 +2,7 @@
 #include "windows/fenster/hauptfenster.h"
 
 #include "kern/zahltext.h"
+#include "windows/basis/bildknopf.h"
 #include "windows/basis/meldungen.h"
 #include "windows/basis/text.h"
 #include "windows/einstellungen/einstelldialog.h"
@@ -58,13 +59,7 @@ constexpr Platz kPlaetze[] = {
 /** The lights' outline, as laid out. */
 constexpr int kStift = 2;
 
-/** A button with a picture: its margin and the space between picture and caption, as laid out. */
-struct Knopfbild
-{
-    int seite;
-    int rand;
-    int abstand;
-};
+/** The pictures of Start and Beenden: their margin and the space between picture and caption, as laid out. */
 constexpr Knopfbild kStartBild{20, 12, 8};
 constexpr Knopfbild kBeendenBild{16, 4, 12};
 
@@ -109,59 +104,6 @@ template <class T> void loeschen(T &objekt)
     loeschen(o);
     objekt = nullptr;
 }
-
-/**
- * A picture from the resources as a 32-bit DIB with premultiplied alpha, as
- * AlphaBlend wants it; @p grau: its grey twin for the disabled button.
- */
-HBITMAP bildLaden(HINSTANCE instanz, int id, bool grau)
-{
-    auto *bild = static_cast<HBITMAP>(
-        LoadImageW(instanz, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bild)
-        return nullptr;
-    DIBSECTION dib{};
-    if (GetObjectW(bild, sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits) {
-        DeleteObject(bild);
-        return nullptr;
-    }
-    auto *punkte = static_cast<std::uint8_t *>(dib.dsBm.bmBits);
-    const int anzahl = dib.dsBm.bmWidth * std::abs(dib.dsBm.bmHeight);
-    for (int i = 0; i < anzahl; ++i) {
-        std::uint8_t *p = punkte + 4 * i;
-        const unsigned a = p[3];
-        if (grau) {
-            // As the platform greys a disabled button's picture: its lightness, paler.
-            const unsigned hell = (p[2] * 30u + p[1] * 59u + p[0] * 11u) / 100u;
-            const unsigned blass = 128u + hell / 2u;
-            p[0] = p[1] = p[2] = std::uint8_t(blass);
-        }
-        p[0] = std::uint8_t(p[0] * a / 255u);
-        p[1] = std::uint8_t(p[1] * a / 255u);
-        p[2] = std::uint8_t(p[2] * a / 255u);
-    }
-    GdiFlush();
-    return bild;
-}
-
-} // namespace
-
-HBITMAP TmainForm::Knopfbilder::fuer(int breite, bool gesperrt) const
-{
-    const HBITMAP *bilder = gesperrt ? grau : bild;
-    HBITMAP gewaehlt = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        if (!bilder[i])
-            continue;
-        gewaehlt = bilder[i];
-        BITMAP info{};
-        if (GetObjectW(gewaehlt, sizeof info, &info) && info.bmWidth >= breite)
-            break;
-    }
-    return gewaehlt;
-}
-
-namespace {
 
 /** What the hold-back asks of a window: whether it is still there. */
 class FensterZiel : public kern::Ziel
@@ -217,12 +159,8 @@ TmainForm::TmainForm(HINSTANCE instanz) : m_instanz(instanz)
 
     m_pinselSilber = CreateSolidBrush(kern::clSilver);
     m_pinselGelb = CreateSolidBrush(kern::clYellow);
-    for (int i = 0; i < 3; ++i) {
-        m_bildStart.bild[i] = bildLaden(instanz, STOPPFINK_BILD_START + i, false);
-        m_bildStart.grau[i] = bildLaden(instanz, STOPPFINK_BILD_START + i, true);
-        m_bildBeenden.bild[i] = bildLaden(instanz, STOPPFINK_BILD_BEENDEN + i, false);
-        m_bildBeenden.grau[i] = bildLaden(instanz, STOPPFINK_BILD_BEENDEN + i, true);
-    }
+    m_bildStart.laden(instanz, STOPPFINK_BILD_START);
+    m_bildBeenden.laden(instanz, STOPPFINK_BILD_BEENDEN);
 
     mainForm = this;
     // Made at 96 dpi and placed; the window's own dpi is known once it exists.
@@ -614,68 +552,9 @@ void TmainForm::lichtZeichnen(const DRAWITEMSTRUCT &element)
 
 void TmainForm::knopfZeichnen(const DRAWITEMSTRUCT &element)
 {
-    HDC dc = element.hDC;
-    RECT r = element.rcItem;
-    const bool gedrueckt = element.itemState & ODS_SELECTED;
-    const bool gesperrt = element.itemState & ODS_DISABLED;
-    const bool fokus = element.itemState & ODS_FOCUS;
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    if (fokus) {
-        // The focused button is the default one: a dark frame around it.
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-        InflateRect(&r, -1, -1);
-    }
-    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (gedrueckt ? DFCS_PUSHED : 0));
-
     const bool start = element.hwndItem == BitBtn2;
-    const Knopfbild art = start ? kStartBild : kBeendenBild;
-    const int bildBreite = skaliert(art.seite, m_massstab);
-    HBITMAP bild = (start ? m_bildStart : m_bildBeenden).fuer(bildBreite, gesperrt);
-    wchar_t text[64] = {};
-    GetWindowTextW(element.hwndItem, text, int(std::size(text)));
-    const int textLaenge = int(wcslen(text));
-    SIZE textGroesse{};
-    HGDIOBJ alteSchrift =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(element.hwndItem, WM_GETFONT, 0, 0)));
-    GetTextExtentPoint32W(dc, text, textLaenge, &textGroesse);
-
-    const int verschub = gedrueckt ? 1 : 0;
-    const RECT &ganz = element.rcItem;
-    const int hoehe = ganz.bottom - ganz.top;
-    int x = ganz.left + skaliert(art.rand, m_massstab);
-    if (bild) {
-        BITMAP info{};
-        GetObjectW(bild, sizeof info, &info);
-        const int bildSeite = bildBreite;
-        const int bildHoehe = bildBreite;
-        HDC quelle = CreateCompatibleDC(dc);
-        HGDIOBJ altesBild = SelectObject(quelle, bild);
-        const BLENDFUNCTION mischen{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        AlphaBlend(dc, x + verschub, ganz.top + (hoehe - bildHoehe) / 2 + verschub, bildSeite, bildHoehe,
-                   quelle, 0, 0, info.bmWidth, std::abs(info.bmHeight), mischen);
-        SelectObject(quelle, altesBild);
-        DeleteDC(quelle);
-        x += bildSeite + skaliert(art.abstand, m_massstab);
-    }
-    SetBkMode(dc, TRANSPARENT);
-    RECT textPlatz{x + verschub, ganz.top + verschub, ganz.right, ganz.bottom + verschub};
-    if (gesperrt) {
-        // Engraved, as the platform shows a disabled caption.
-        OffsetRect(&textPlatz, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-        DrawTextW(dc, text, textLaenge, &textPlatz, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        OffsetRect(&textPlatz, -1, -1);
-        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    } else {
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    }
-    DrawTextW(dc, text, textLaenge, &textPlatz, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    SelectObject(dc, alteSchrift);
-    if (fokus) {
-        RECT rahmen = r;
-        InflateRect(&rahmen, -4, -4);
-        DrawFocusRect(dc, &rahmen);
-    }
+    bildknopfZeichnen(element, start ? m_bildStart : m_bildBeenden, start ? kStartBild : kBeendenBild,
+                      m_massstab);
 }
 
 void TmainForm::klicken(std::function<void()> handler)

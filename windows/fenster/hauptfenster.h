@@ -12,6 +12,7 @@
 
 #include "kern/lauf.h"
 #include "kern/rueckhalt.h"
+#include "windows/basis/bildknopf.h"
 #include "windows/fenster/form.h"
 #include "windows/fenster/lauf.h"
 
@@ -142,17 +143,7 @@ private:
     HBRUSH m_pinselSilber = nullptr;
     HBRUSH m_pinselGelb = nullptr;
 
-    /**
-     * A button's picture at 1, 2 and 4 times its size, 32-bit with
-     * premultiplied alpha, and the grey twins for the disabled button.
-     */
-    struct Knopfbilder
-    {
-        HBITMAP bild[3] = {};
-        HBITMAP grau[3] = {};
-        /** The one to draw at @p breite pixels: the smallest as wide at least, else the largest. */
-        HBITMAP fuer(int breite, bool gesperrt) const;
-    };
+    /** The pictures of Start and Beenden. */
     Knopfbilder m_bildStart;
     Knopfbilder m_bildBeenden;
 

@@ -11,7 +11,8 @@
 # saved over whole; Escape and Enter in a field do nothing; the close box
 # ends it without saving; the display mode switches which fields are read;
 # the defaults button shows the defaults, and "Beenden" saves them; a
-# second showing refills the fields and keeps the focus where it was.
+# second showing refills the fields and keeps the focus where it was; "Beenden"
+# and "Abbrechen" show their pictures.
 #
 # usage: e2e_windows_einstellungen.sh BUILD-WINDOWS OUTPUT-FOLDER WINE-PREFIX FENSTERBOTE
 set -euo pipefail
@@ -20,7 +21,7 @@ set -euo pipefail
 
 fensterbote=$1
 windows_programm_brauchen einstellprobe.exe
-brauche xdotool import cmp
+brauche xdotool import convert cmp
 xvfb_starten "$ausgabe/xvfb.log"
 openbox_starten "$ausgabe/openbox.log"
 wine_starten
@@ -95,6 +96,14 @@ einstellungen_schreiben "$datei" vorb=25 vorb_signal=4 arbeit=90 arbeit_signal=5
 probe_starten minuten
 dialog=$(fenster_aktiv Einstellungen)
 import -silent -window "$dialog" "$ausgabe/dialog.png"
+# "Beenden" and "Abbrechen" show their pictures: the disk's blue and the cross's red, which
+# neither a button's face nor its caption has, in the button (client pixels at 96 dpi).
+for knopf in "Beenden 91x25+328+312 #0030D0" "Abbrechen 91x25+224+312 #E00000"; do
+    read -r name platz farbe <<< "$knopf"
+    punkte=$(convert "$ausgabe/dialog.png" -crop "$platz" +repage -alpha off -fuzz 10% -fill black \
+        +opaque "$farbe" -fill white -opaque "$farbe" -format '%[fx:round(mean*w*h)]' info:)
+    [ "$punkte" -ge 20 ] || fehler "\"$name\" shows no picture: $punkte pixels of $farbe in dialog.png"
+done
 # Focus starts on "Beenden"; then Abbrechen, the two groups, the defaults button and the
 # enabled fields: Edit2, Edit3, Edit4, Edit6, Edit7, Edit8. Entering a field selects its text.
 tasten Tab Tab Tab Right # sound: from "System-Ton" to "WAV-Datei"
