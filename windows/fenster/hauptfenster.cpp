@@ -613,12 +613,7 @@ void TmainForm::schliessen()
 void TmainForm::FormCreate()
 {
     // EinstellPfad belongs to the settings unit, which takes the working folder when it loads.
-    m_licht[0] = kern::clRed;
-    m_licht[1] = kern::clGray;
-    m_licht[2] = kern::clGray;
-    SetWindowTextW(Shape1, L"Ampel oben: rot");
-    SetWindowTextW(Shape2, L"Ampel Mitte: grau");
-    SetWindowTextW(Shape3, L"Ampel unten: grau");
+    lichterRuhe();
     SetWindowTextW(Edit1, L"");
     ShowWindow(Edit2, SW_HIDE);
     timerAus();
@@ -706,13 +701,30 @@ void TmainForm::phaseSetzen(kern::Laufphase phase)
     m_phase = phase;
 }
 
-void TmainForm::lichtZeigen(int licht, kern::TColor farbe)
+void TmainForm::lichtSetzen(int licht, kern::TColor farbe)
 {
-    HWND lampe = licht == 1 ? Shape1 : licht == 2 ? Shape2 : Shape3;
     m_licht[licht - 1] = farbe;
     // The colour is part of the light's name: a screen reader hears the change.
-    SetWindowTextW(lampe, (std::wstring(lichtOrt(licht)) + L": " + farbName(farbe)).c_str());
-    RedrawWindow(lampe, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    SetWindowTextW(licht == 1   ? Shape1
+                   : licht == 2 ? Shape2
+                                : Shape3,
+                   (std::wstring(lichtOrt(licht)) + L": " + farbName(farbe)).c_str());
+}
+
+void TmainForm::lichterRuhe()
+{
+    lichtSetzen(1, kern::clRed);
+    lichtSetzen(2, kern::clGray);
+    lichtSetzen(3, kern::clGray);
+}
+
+void TmainForm::lichtZeigen(int licht, kern::TColor farbe)
+{
+    lichtSetzen(licht, farbe);
+    RedrawWindow(licht == 1   ? Shape1
+                 : licht == 2 ? Shape2
+                              : Shape3,
+                 nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void TmainForm::displayZeigen(const std::string &text, kern::TColor farbe)
@@ -763,12 +775,7 @@ void TmainForm::eingabenZustellen()
 
 void TmainForm::AmpelReset()
 {
-    m_licht[0] = kern::clRed;
-    m_licht[1] = kern::clGray;
-    m_licht[2] = kern::clGray;
-    SetWindowTextW(Shape1, L"Ampel oben: rot");
-    SetWindowTextW(Shape2, L"Ampel Mitte: grau");
-    SetWindowTextW(Shape3, L"Ampel unten: grau");
+    lichterRuhe();
     for (HWND lampe : {Shape1, Shape2, Shape3})
         InvalidateRect(lampe, nullptr, FALSE);
     EnableWindow(BitBtn2, TRUE);
@@ -776,21 +783,6 @@ void TmainForm::AmpelReset()
     // A run broken off ends here; "Halt" stays until the display is emptied.
     if (m_phase != kern::Laufphase::Halt)
         m_phase = kern::Laufphase::Keine;
-}
-
-void TmainForm::TonSekunde()
-{
-    kern::tonSignal(*this, Einstellungen, Einstellungen.WavSignal1);
-}
-
-void TmainForm::TonLos()
-{
-    kern::tonSignal(*this, Einstellungen, Einstellungen.WavSignal2);
-}
-
-void TmainForm::TonHalt()
-{
-    kern::tonSignal(*this, Einstellungen, Einstellungen.WavSignal3);
 }
 
 } // namespace win

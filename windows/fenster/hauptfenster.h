@@ -48,9 +48,6 @@ public:
     void LaufVorbereitung();
     void LaufArbeit();
     void AmpelReset() override;
-    void TonSekunde();
-    void TonLos();
-    void TonHalt();
 
     /** Whether the projector view is on. */
     bool projektorAktiv() const { return m_projektor; }
@@ -94,6 +91,10 @@ private:
     void startSperren() override;
     void phaseSetzen(kern::Laufphase phase) override;
     void lichtZeigen(int licht, kern::TColor farbe) override;
+    /** Light @p licht takes @p farbe and the name that says it, without a repaint. */
+    void lichtSetzen(int licht, kern::TColor farbe);
+    /** The lights as at idle: top red, the others grey. */
+    void lichterRuhe();
     void displayZeigen(const std::string &text, kern::TColor farbe) override;
     void lichterGezeigt() override;
     void pause(std::uint32_t ms) override;
