@@ -20,6 +20,10 @@ brauche xdotool xwininfo import
 xvfb_starten "$ausgabe/xvfb.log"
 openbox_starten "$ausgabe/openbox.log"
 wine_starten
+# One server for all the programs of the test: one that is about to end
+# when the next program starts can take that program with it (the password
+# tool ended so once, with status 1 and no word, in a 13-core run).
+wineserver -p
 
 echo "zollstock" | wine "$bau_windows/stoppfink-passwort.exe" > "$ausgabe/passwort.log" 2>&1 ||
     fehler "the password tool failed: $(cat "$ausgabe/passwort.log")"
